@@ -64,6 +64,13 @@ bool OnlyModelledChanged(const PointRecord& a, const PointRecord& b) {
            a.scent == b.scent && a.find == b.find && (a.flags & ~modelled) == (b.flags & ~modelled);
 }
 
+// Whether a point of the mesh moved in plan (its level with it or not) and
+// stays in the mesh, nothing else of it changed.
+bool MovedInMesh(const PointRecord& a, const PointRecord& b) {
+    return a.pt == b.pt && (a.x != b.x || a.y != b.y) && a.agent == b.agent && a.link == b.link &&
+           a.scent == b.scent && a.find == b.find && a.flags == b.flags && Meshed(a) && Meshed(b);
+}
+
 // A triangle as a whole triangulation writes it: no property, no pick, hidden
 // exactly when it has a frame vertex.
 bool AsTriangulated(const TriangleRecord& t, int32_t npts) {
@@ -139,12 +146,12 @@ private:
     }
     int32_t WalkTo(PlanPoint q) const;
     template <class Test> std::vector<int32_t> Around(PlanPoint q, Test test) const;
-    std::vector<int32_t> Star(int32_t pent) const;
+    std::vector<int32_t> Star(int32_t pent, PlanPoint at) const;
     std::vector<int32_t> Holding(PlanPoint q) const;
-    bool InCircle(int32_t mut, PlanPoint q) const;
+    bool InCircle(int32_t mut, PlanPoint q, double filter = kInCircleFilter) const;
     // Points the other edge of `outside` that met the triangle on edge a -> b at `mut`.
     void Relink(int32_t outside, int32_t a, int32_t b, int32_t mut);
-    const char* Remove(int32_t pent);
+    const char* Remove(int32_t pent, PlanPoint at);
     const char* Insert(int32_t pent);
     void FreeTriangles(std::vector<int32_t> freed);
     bool WriteReport(const ModelFileSet& set, const std::string& findings);
@@ -307,8 +314,9 @@ template <class Test> std::vector<int32_t> LocalRun::Around(PlanPoint q, Test te
     return found;
 }
 
-std::vector<int32_t> LocalRun::Star(int32_t pent) const {
-    return Around(At(pent), [pent](const TriangleRecord& t) {
+// The triangles round point `pent`, which stands at `at` in the mesh.
+std::vector<int32_t> LocalRun::Star(int32_t pent, PlanPoint at) const {
+    return Around(at, [pent](const TriangleRecord& t) {
         return t.pent1 == pent || t.pent2 == pent || t.pent3 == pent;
     });
 }
@@ -319,8 +327,9 @@ std::vector<int32_t> LocalRun::Holding(PlanPoint q) const {
     return Around(q, [this, q](const TriangleRecord& t) { return Holds(t, q); });
 }
 
-// q lies clearly inside the circle through the triangle's corners.
-bool LocalRun::InCircle(int32_t mut, PlanPoint q) const {
+// q lies clearly inside the circle through the triangle's corners (with a
+// negative filter: inside, on it, or too near it to tell).
+bool LocalRun::InCircle(int32_t mut, PlanPoint q, double filter) const {
     const TriangleRecord& t = m_.tri.At(static_cast<size_t>(mut - 1));
     // Counter-clockwise: pent1, pent3, pent2.
     const PlanPoint a = At(t.pent1), b = At(t.pent3), c = At(t.pent2);
@@ -330,7 +339,7 @@ bool LocalRun::InCircle(int32_t mut, PlanPoint q) const {
     const double bc = bdx * cdy - bdy * cdx, ca = cdx * ady - cdy * adx, ab = adx * bdy - ady * bdx;
     const double det = alift * bc + blift * ca + clift * ab;
     const double permanent = alift * std::fabs(bc) + blift * std::fabs(ca) + clift * std::fabs(ab);
-    return det > kInCircleFilter * permanent;
+    return det > filter * permanent;
 }
 
 void LocalRun::Relink(int32_t outside, int32_t a, int32_t b, int32_t mut) {
@@ -352,11 +361,17 @@ TriangleRecord NewRecord(int32_t a, int32_t b, int32_t c, int32_t npts) {
     return r;
 }
 
-// Takes the point out: its triangles go, and the hole they leave is knitted
-// again from its border. Null when done, else why it cannot be.
-const char* LocalRun::Remove(int32_t pent) {
-    const std::vector<int32_t> star = Star(pent);
+// Takes the point out of the mesh, where it stands at `at`: its triangles go,
+// and the hole they leave is knitted again from its border. Null when done,
+// else why it cannot be.
+const char* LocalRun::Remove(int32_t pent, PlanPoint at) {
+    const std::vector<int32_t> star = Star(pent, at);
     if (star.size() < 3) return "a point leaving has too few triangles";
+    // Triangles knitted along a breakline are the breakline's: the whole
+    // triangulation knits them again round the points left.
+    for (int32_t mut : star)
+        if (m_.tri.At(static_cast<size_t>(mut - 1)).Origin() == 2)
+            return "a point leaving has triangles knitted along a breakline";
     struct Side {
         int32_t from, to, outside;
         bool breakline;
@@ -446,8 +461,10 @@ const char* LocalRun::Remove(int32_t pent) {
     for (size_t k = 0; k < made.size(); ++k) StartAtLatest(slots[k]);
     FreeTriangles({slots.end() - 2, slots.end()});
     PointRecord& p = m_.bxy.At(static_cast<size_t>(pent - 1));
-    p.Set(kExcl, true);
-    m_.bxy.Touch(static_cast<size_t>(pent - 1));
+    if (!Meshed(p)) { // out of the mesh, not moving within it
+        p.Set(kExcl, true);
+        m_.bxy.Touch(static_cast<size_t>(pent - 1));
+    }
     return nullptr;
 }
 
@@ -512,6 +529,16 @@ const char* LocalRun::Insert(int32_t pent) {
         }
     }
     if (sides.size() != cavity.size() + 2) return "the triangles round a point coming back have holes";
+    // A breakline the point comes next to must stay an edge the mesh would
+    // make without it (else the whole triangulation knits along it), and the
+    // triangles it replaces none knitted along a breakline.
+    for (int32_t mut : cavity)
+        if (m_.tri.At(static_cast<size_t>(mut - 1)).Origin() == 2)
+            return "a point coming back takes triangles knitted along a breakline";
+    for (const Side& side : sides)
+        if (side.breakline && side.outside > 0 &&
+            (Tri(side.outside).Origin() == 2 || InCircle(side.outside, q, -kInCircleFilter)))
+            return "a point coming back reaches across a breakline";
     std::unordered_map<int32_t, size_t> byFrom, byTo;
     for (size_t s = 0; s < sides.size(); ++s) {
         const PlanPoint a = At(sides[s].from);
@@ -570,9 +597,21 @@ LocalResult LocalRun::Run(const ModelFileSet& set, const NotedPointChanges& note
         return Whole("the points changed in number");
     std::vector<int32_t> leaving, coming, changed;
     std::vector<std::pair<int32_t, bool>> toggled;
+    std::vector<std::pair<int32_t, PlanPoint>> moved; // each with its place before
     for (const auto& [pent, before] : noted.before) {
         if (pent < 1 || pent > m_.npts) return Whole("a point changed outside the model");
         const PointRecord& now = m_.bxy.At(static_cast<size_t>(pent - 1));
+        if (MovedInMesh(before, now)) {
+            if (now.agent != 0 || now.Has(kFag) || now.link != 0) return Whole("a duplicate point moved");
+            // The extents, which place the frame, stay as they were only when the
+            // point lies inside them both before and after.
+            const Extents& e = m_.extents;
+            for (const PointRecord* p : {&before, &now})
+                if (!(p->x > e.xmin && p->x < e.xmax && p->y > e.ymin && p->y < e.ymax))
+                    return Whole("a point moved to or from the edge of the survey");
+            moved.emplace_back(pent, PlanPoint{before.x, before.y});
+            continue;
+        }
         if (!OnlyModelledChanged(before, now)) return Whole("a point moved or was linked again");
         if (Meshed(before) == Meshed(now)) continue;
         if (now.agent != 0 || now.Has(kFag) || now.link != 0) return Whole("a duplicate point changed");
@@ -597,19 +636,25 @@ LocalResult LocalRun::Run(const ModelFileSet& set, const NotedPointChanges& note
         if (!ok) agrees = false;
     });
     if (!agrees) return Whole("the mesh does not hold the points the model had");
-    if (changed.empty()) {
+    if (changed.empty() && moved.empty()) {
         ++m_.localUpdates;
         return WriteReport(set, findings) && CloseModelFiles(m_) ? LocalResult::kDone
                                                                  : Whole("the files could not be written");
     }
-    if (BreaklineEndsAt(changed)) return Whole("a breakline ends at a changed point");
+    std::vector<int32_t> touched = changed;
+    for (const auto& [pent, from] : moved) touched.push_back(pent);
+    if (BreaklineEndsAt(touched)) return Whole("a breakline ends at a changed point");
     const double margin =
         (std::max(m_.extents.xmax - m_.extents.xmin, m_.extents.ymax - m_.extents.ymin) + 1) * m_.frameFactor;
-    if (!SameFrameWithout(m_.extents, m_.npts, m_.bxy, toggled, margin, &blockOf_))
+    if (!SameFrameWithout(m_.extents, m_.npts, m_.bxy, toggled, moved, margin, &blockOf_))
         return Whole("the frame changes");
     FrameBox();
     for (int32_t pent : leaving)
-        if (const char* why = Remove(pent)) return Whole(why);
+        if (const char* why = Remove(pent, At(pent))) return Whole(why);
+    // A point moved leaves from where it was and comes back where it is.
+    for (const auto& [pent, from] : moved)
+        if (const char* why = Remove(pent, from)) return Whole(why);
+    for (const auto& [pent, from] : moved) coming.push_back(pent);
     for (int32_t pent : coming)
         if (const char* why = Insert(pent)) return Whole(why);
     // A mesh built in one piece starts each triangle at its latest point: the
