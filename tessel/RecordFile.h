@@ -158,6 +158,7 @@ public:
         if (!IsOpen() || index > records_.size()) return false;
         NoteChange();
         if (index == records_.size()) {
+            GrowLarge(records_); // a table of millions grows into huge pages, not page by page
             records_.push_back(record);
             partialTail_ = false;
         } else {
