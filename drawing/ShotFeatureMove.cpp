@@ -1,6 +1,7 @@
 #include "ShotFeatureMove.h"
 
 #include <memory>
+#include <numeric>
 
 #include "DependsTable.h"
 #include "DrawingWalk.h"
@@ -8,9 +9,12 @@
 #include "SurveyRows.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
+#include "platform/grid/GridRowWrites.h"
+#include "survey/FeaturePointIndex.h"
 #include "survey/FeatureTreeBuilder.h"
 #include "survey/SelectionSync.h"
 #include "survey/frmGrids.h"
+#include "survey/frmGridsRawRows.h"
 #include "survey/frmLib.h"
 #include "survey/modMyGetFeature.h"
 
@@ -29,14 +33,6 @@ bool OneCode(const std::string& code) {
 bool NoOffset(const std::string& dimension) {
     double inOut = 0, leftRight = 0;
     return !FeatureTreeBuilder::isAadjustment(dimension, inOut, leftRight);
-}
-
-// Whether a feature row's raw cell names the raw row: its number text, or
-// another form of the number.
-bool NamesRawRow(std::string_view cell, const std::string& number, int rawRow) {
-    if (cell == number) return true;
-    return !cell.empty() && cell.find_first_not_of("0123456789") != std::string_view::npos &&
-           vb::Val(cell) == rawRow;
 }
 
 } // namespace
@@ -81,19 +77,12 @@ bool ShotFeatureMove::drawnPointByPoint(const std::string& feature) const {
     return true;
 }
 
-// The one point row of the raw row; -1 when none or several.
+// The one point row of the raw row, from the tree's point index; -1 when none
+// or several.
 int ShotFeatureMove::onlyPointRowOf(int rawRow) const {
-    const vn::grid::Grid& feat = walk_.Rows().Feat();
-    const std::string number = std::to_string(rawRow);
-    int found = -1;
-    for (int row = feat.FixedRows(); row < feat.Rows(); ++row) {
-        if (feat.Outline().Level(row) != kPointLevel ||
-            !NamesRawRow(feat.TextView(row, FieldOrder.FeatRaw), number, rawRow))
-            continue;
-        if (found >= 0) return -1;
-        found = row;
-    }
-    return found;
+    const std::vector<int> rows = survey::FeaturePointIndex::Of(grids_.gridFeat, grids_.gridRAW)
+                                      .PointRowsOfRaw(grids_.gridFeat, grids_.gridRAW, rawRow);
+    return rows.size() == 1 ? rows.front() : -1;
 }
 
 std::optional<ShotFeatureMove::Plan> ShotFeatureMove::Check(int rawRow, const std::string& oldCode,
@@ -151,8 +140,29 @@ bool ShotFeatureMove::oneStringOffBreaklines(const std::string& feature) const {
     return true;
 }
 
-int ShotFeatureMove::newPointRow(int rawRow) const {
-    return onlyPointRowOf(rawRow);
+// The point row the build made for the raw row: among the rows it wrote (the
+// tree's rows moved, so the index would read the tree whole); the tree walked
+// when they hold none or several.
+int ShotFeatureMove::newPointRow(int rawRow, std::uint64_t builtSince) const {
+    const OrlithGrid& feat = grids_.gridFeat;
+    const auto pointOfRaw = [&](int row) {
+        return feat.RowOutlineLevel(row) == kPointLevel &&
+               FeatureRows::RawRowOf(feat, grids_.gridRAW, row) == rawRow;
+    };
+    auto only = [&](const auto& rows) {
+        int found = -1;
+        for (int row : rows) {
+            if (!pointOfRaw(row)) continue;
+            if (found >= 0) return -1;
+            found = row;
+        }
+        return found;
+    };
+    if (const int row = only(vn::grid::GridRowWrites(feat.VSFlexgrid()).Since(builtSince)); row >= 0)
+        return row; // the shot's only point: Check found one, and it went before the build
+    std::vector<int> all(static_cast<std::size_t>(std::max(feat.Rows() - feat.FixedRows(), 0)));
+    std::iota(all.begin(), all.end(), feat.FixedRows());
+    return only(all);
 }
 
 // The selected raw row built into the tree in the grid: one row inserted,
@@ -195,8 +205,9 @@ int ShotFeatureMove::Apply(const Plan& plan, const std::function<void()>& before
     removePointRow(plan.pointRow);
     // Check found no other raw row selected.
     if (!raw.IsSelected(plan.rawRow)) raw.SetIsSelected(plan.rawRow, true);
+    const std::uint64_t built = vn::grid::GridRowWrites(feat.VSFlexgrid()).Clock();
     buildInPlace();
-    int row = newPointRow(plan.rawRow);
+    int row = newPointRow(plan.rawRow, built);
     if (row < 0) return -1;
     row = placeByRawRow(row);
     SelectionSync::ClearSelection(feat);

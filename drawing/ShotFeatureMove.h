@@ -13,6 +13,7 @@
 // strings or with a breakline point, an erased shot, other raw rows
 // selected) is left to the whole rebuild: Check answers no and nothing
 // changes.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,7 +53,7 @@ private:
     bool oneStringOffBreaklines(const std::string& feature) const;
     int onlyPointRowOf(int rawRow) const;
     void removePointRow(int pointRow);
-    int newPointRow(int rawRow) const;
+    int newPointRow(int rawRow, std::uint64_t builtSince) const;
     void buildInPlace();
     int placeByRawRow(int pointRow);
 

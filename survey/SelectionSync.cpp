@@ -70,19 +70,26 @@ FeatureTreeBuilder SelectionSync::featureTree() {
 }
 
 KeptSelection::Saved KeptSelection::Save(const OrlithGrid& grid) {
-    Saved saved{grid.Row(), std::vector<char>(static_cast<std::size_t>(grid.Rows()))};
-    for (int row = 0; row < grid.Rows(); ++row)
-        saved.selected[static_cast<std::size_t>(row)] = grid.IsSelected(row);
-    return saved;
+    return {grid.Row(), grid.Rows(), SelectionSync::SelectedRows(grid)};
 }
 
-// Only the marks that differ are set again: an edit that kept the selection
-// records nothing more for its undo.
+// Only the marks that differ are set again, in row order: an edit that kept
+// the selection records nothing more for its undo. The selected rows are read
+// from the grid's marks, not row by row.
 void KeptSelection::Restore(OrlithGrid& grid, const Saved& saved) {
-    const int rows = std::min(grid.Rows(), static_cast<int>(saved.selected.size()));
-    for (int row = 0; row < grid.Rows(); ++row) {
-        const bool wanted = row < rows && saved.selected[static_cast<std::size_t>(row)];
-        if (grid.IsSelected(row) != wanted) grid.SetIsSelected(row, wanted);
+    const int rows = std::min(grid.Rows(), saved.rows);
+    const std::vector<int> now = SelectionSync::SelectedRows(grid);
+    auto wanted = saved.selected.begin();
+    const auto wantedEnd = std::lower_bound(saved.selected.begin(), saved.selected.end(), rows);
+    auto selected = now.begin();
+    while (wanted != wantedEnd || selected != now.end()) {
+        if (selected == now.end() || (wanted != wantedEnd && *wanted < *selected)) {
+            grid.SetIsSelected(*wanted++, true);
+        } else if (wanted == wantedEnd || *selected < *wanted) {
+            grid.SetIsSelected(*selected++, false);
+        } else {
+            ++wanted, ++selected;
+        }
     }
     if (saved.row < grid.Rows() && grid.Row() != saved.row) grid.SetRow(saved.row);
 }

@@ -66,7 +66,8 @@ public:
 private:
     struct Saved {
         int row = -1;
-        std::vector<char> selected;
+        int rows = 0;              // the grid's rows when saved
+        std::vector<int> selected; // in row order
     };
     // The tree's selected and current points by their raw rows.
     struct SavedByRaw {

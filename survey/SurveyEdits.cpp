@@ -1,5 +1,6 @@
 #include "SurveyEdits.h"
 
+#include "FeaturePointIndex.h"
 #include "FieldOrder.h"
 #include "LibraryAdditions.h"
 #include "core/AppGlobals.h"
@@ -201,6 +202,16 @@ void SurveyEdits::RedrawPointsOfRows(const std::vector<int>& rawRows) {
     }
 }
 
+// The surface model told the shot's new place at each point that stands for
+// it, found through the tree's point index (not a walk over the tree).
+void SurveyEdits::UpdateModelPlaceOf(int rawRow) {
+    ShotCoordinator shots = grids_.Shots();
+    if (!shots.HasSurfaceModel()) return;
+    for (int row : FeaturePointIndex::Of(grids_.gridFeat, grids_.gridRAW)
+                       .PointRowsOfRaw(grids_.gridFeat, grids_.gridRAW, rawRow))
+        shots.UpdateXYZStatus(row);
+}
+
 bool SurveyEdits::SetNewTargetHeight(int rawRow, const std::string& newHeight,
                                      const std::string& previousHeight, bool singleChange) {
     return vn::Guarded("SetNewTargetHeight", 1605, [&] {
@@ -227,10 +238,11 @@ bool SurveyEdits::SetNewTargetHeight(int rawRow, const std::string& newHeight,
         // are drawn again (a point's symbol and its string's vertex with it);
         // then the user's selection is back.
         const KeptSelection kept(raw, grids_.gridFeat);
-        for (int row = 1; row < raw.Rows(); ++row) raw.SetIsSelected(row, false);
+        for (int row : SelectionSync::SelectedRows(raw))
+            if (row >= 1) raw.SetIsSelected(row, false);
         for (int row : range) raw.SetIsSelected(row, true);
         grids_.Shots().DoCoordinateShotsNow(0, true, ShotCoordinator::HandPlaced::Asked);
-        for (int row : range) grids_.Shots().UpdateXYZStatusByRaw(row);
+        for (int row : range) UpdateModelPlaceOf(row);
         grids_.Selection().MatchRawGridSelectionInFeatGrid();
         ReprocessStringsTouched();
         return true;
@@ -271,7 +283,7 @@ bool SurveyEdits::ProcessSelectedTargetHeightChange(const std::string& newHeight
                                   WithZ(xyz, Qivutils::CSVToPt3D(xyz).z + vb::Val(inForce) - wanted));
             raw.SetTextMatrix(row, heightCol, Fixed3(wanted));
             if (noLevel) grids_.Shots().DoCoordinateShotsNow(row, false);
-            grids_.Shots().UpdateXYZStatusByRaw(row);
+            UpdateModelPlaceOf(row);
         }
         for (int row = shots.back() + 1; row < raw.Rows(); ++row) {
             if (!grids_.isRAWaXYZrow(row)) continue;
@@ -393,7 +405,10 @@ bool SurveyEdits::ChangeFieldCode(int rawRow, const std::string& newCode, bool a
         // tree's selection follows the raw rows' again, or it stays behind (and
         // is saved) and a later reprocess takes it for the user's.
         SelectionSync::RestoreGridSelection(raw, savedSelection);
-        grids_.Selection().MatchRawGridSelectionInFeatGrid();
+        // A shot moved alone left its raw row and its new point row selected
+        // alone: when the user's selection is that row, the tree follows it already.
+        if (!moved || SelectionSync::SelectedRows(raw) != std::vector<int>{rawRow})
+            grids_.Selection().MatchRawGridSelectionInFeatGrid();
         if (commandLog)
             commandLog("FIELD CODE Changed (" + std::to_string(rawRow) + "," + oldCode + "," + code + ")");
         return true;

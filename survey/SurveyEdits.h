@@ -99,6 +99,7 @@ private:
     void SelectOnly(const std::vector<SelectedShot>& points);
     void RebuildAndDraw(const std::vector<int>& rawRows, bool draw);
     void RedrawPointsOfRows(const std::vector<int>& rawRows);
+    void UpdateModelPlaceOf(int rawRow);
     std::vector<int> SelectedLiveShots() const;
     std::vector<int> SelectedPointRawRows() const;
     void Tell(const std::string& text) const;

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -116,6 +117,21 @@ protected:
         return changed;
     }
 
+    // The point's row in the tree given its Raw cell in the form (none: kept).
+    bool RewriteRawCell(const std::string& point, const char* form) {
+        if (!form) return true;
+        OrlithGrid& feat = p().program->Grids().gridFeat;
+        for (int row = 1; row < feat.Rows(); ++row) {
+            if (feat.RowOutlineLevel(row) != 3 || feat.TextMatrix(row, 0) != point) continue;
+            char text[32];
+            std::snprintf(text, sizeof text, form,
+                          vb::ClampedInt(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw))));
+            feat.SetTextMatrix(row, FieldOrder.FeatRaw, text);
+            return true;
+        }
+        return false;
+    }
+
     // Each entity of the drawing as one line without its handles, by handle.
     std::map<std::string, std::string> Entities() {
         const std::string dxf = p().folder.root() + "/compare.dxf";
@@ -197,6 +213,9 @@ struct Case {
     const char* point;
     std::vector<std::string> answers;
     bool pointByPoint; // the other points keep their entities
+    // The point row's Raw cell written over in another form of its number
+    // ("%d" the raw row's number), or none.
+    const char* rawCell = nullptr;
 };
 
 TEST_F(ShotCodeMove, TheMoveLeavesWhatTheWholeRebuildLeaves) {
@@ -205,14 +224,21 @@ TEST_F(ShotCodeMove, TheMoveLeavesWhatTheWholeRebuildLeaves) {
         {"a ground shot to the trees", "1050", {"TREE"}, true},
         {"a tree to a code new to the library", "1041", {"ZQ", "Yes"}, true},
         {"a ground shot into a string: the whole rebuild", "1043", {"KB1"}, false},
+        // The tree's rows of a shot are those whose Raw cell leads with its
+        // number: "n.0e1" names the shot (the move runs), "+n" none (the
+        // whole rebuild runs).
+        {"a tree whose Raw cell reads n.0e1", "1039", {"GS"}, true, "%d.0e1"},
+        {"a tree whose Raw cell reads +n", "1039", {"GS"}, false, "+%d"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(Open());
+        ASSERT_TRUE(RewriteRawCell(c.point, c.rawCell));
         ASSERT_TRUE(ChangeCode(c.point, c.answers, false));
         const Survey whole = Snapshot();
 
         ASSERT_TRUE(Open());
+        ASSERT_TRUE(RewriteRawCell(c.point, c.rawCell));
         const Survey before = Snapshot();
         ASSERT_TRUE(ChangeCode(c.point, c.answers, true));
         const Survey moved = Snapshot();
