@@ -13,6 +13,7 @@
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "platform/grid/GridRowChains.h"
 #include "survey/AttributeLine.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
@@ -89,18 +90,25 @@ bool ParallelStrings::anySelectedRequest() const {
 // this run, as a run first removes what it made before); false when none.
 bool ParallelStrings::selectUndrawnGenerated() {
     OrlithGrid& raw = rows_.Grids().gridRAW;
-    std::vector<bool> undrawn(raw.Rows(), false);
-    bool any = false;
+    std::vector<int> undrawn;
     for (int row = 1; row < rows_.Feat().Rows(); ++row) {
         // The generated mark first: the raw row is read only for the few points that carry it.
         if (rows_.Feat().Outline().Level(row) != kPointLevel ||
             rows_.Attribute(row).find(kGeneratedMark) == std::string_view::npos || !rows_.Handle(row).empty())
             continue;
-        if (const int r = rows_.RawRow(row); r > 0 && r < raw.Rows()) undrawn[r] = any = true;
+        if (const int r = rows_.RawRow(row); r > 0 && r < raw.Rows()) undrawn.push_back(r);
     }
-    for (int r = 1; r < raw.Rows(); ++r)
-        if (raw.IsSelected(r) != undrawn[r]) raw.SetIsSelected(r, undrawn[r]);
-    return any;
+    vn::grid::RowChains::SortOnce(undrawn);
+    // The rows selected now and those to be, in row order: every other row
+    // stays unselected.
+    std::vector<int> rows = raw.VSFlexgrid().Selection().SelectedRowList();
+    rows.insert(rows.end(), undrawn.begin(), undrawn.end());
+    vn::grid::RowChains::SortOnce(rows);
+    for (int r : rows) {
+        const bool wanted = std::binary_search(undrawn.begin(), undrawn.end(), r);
+        if (r >= 1 && raw.IsSelected(r) != wanted) raw.SetIsSelected(r, wanted);
+    }
+    return !undrawn.empty();
 }
 
 int ParallelStrings::featureRowOfRaw(int raw) const {
