@@ -13,6 +13,7 @@
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "platform/grid/GridRowChains.h"
 #include "survey/AttributeLine.h"
 #include "survey/frmGrids.h"
 #include "survey/frmLib.h"
@@ -89,18 +90,29 @@ bool ParallelStrings::anySelectedRequest() const {
 // this run, as a run first removes what it made before); false when none.
 bool ParallelStrings::selectUndrawnGenerated() {
     OrlithGrid& raw = rows_.Grids().gridRAW;
-    std::vector<bool> undrawn(raw.Rows(), false);
-    bool any = false;
-    for (int row = 1; row < rows_.Feat().Rows(); ++row) {
+    std::vector<int> undrawn;
+    bool marked = false;
+    for (int row = 1; !noneMarked() && row < rows_.Feat().Rows(); ++row) {
         // The generated mark first: the raw row is read only for the few points that carry it.
         if (rows_.Feat().Outline().Level(row) != kPointLevel ||
-            rows_.Attribute(row).find(kGeneratedMark) == std::string_view::npos || !rows_.Handle(row).empty())
+            rows_.Attribute(row).find(kGeneratedMark) == std::string_view::npos)
             continue;
-        if (const int r = rows_.RawRow(row); r > 0 && r < raw.Rows()) undrawn[r] = any = true;
+        marked = true;
+        if (!rows_.Handle(row).empty()) continue;
+        if (const int r = rows_.RawRow(row); r > 0 && r < raw.Rows()) undrawn.push_back(r);
     }
-    for (int r = 1; r < raw.Rows(); ++r)
-        if (raw.IsSelected(r) != undrawn[r]) raw.SetIsSelected(r, undrawn[r]);
-    return any;
+    readNoneMarked(!marked);
+    vn::grid::RowChains::SortOnce(undrawn);
+    // The rows selected now and those to be, in row order: every other row
+    // stays unselected.
+    std::vector<int> rows = raw.VSFlexgrid().Selection().SelectedRowList();
+    rows.insert(rows.end(), undrawn.begin(), undrawn.end());
+    vn::grid::RowChains::SortOnce(rows);
+    for (int r : rows) {
+        const bool wanted = std::binary_search(undrawn.begin(), undrawn.end(), r);
+        if (r >= 1 && raw.IsSelected(r) != wanted) raw.SetIsSelected(r, wanted);
+    }
+    return !undrawn.empty();
 }
 
 int ParallelStrings::featureRowOfRaw(int raw) const {
@@ -230,16 +242,34 @@ void ParallelStrings::removeGenerated(const std::string& markerTail) {
     OrlithGrid& feat = grids.gridFeat;
     const std::string marker = kGeneratedMark + markerTail;
     std::vector<int> rawRows;
+    bool marked = false;
     const WholeGridChange oneUndo(feat); // the rows of the tree go as one change
-    for (int row = feat.Rows() - 1; row >= 1; row = std::min(row, feat.Rows()) - 1) {
+    for (int row = feat.Rows() - 1; !noneMarked() && row >= 1; row = std::min(row, feat.Rows()) - 1) {
         if (rows_.Feat().Outline().Level(row) != kPointLevel) continue;
-        if (rows_.Attribute(row).find(marker) == std::string_view::npos) continue;
+        const std::string_view attribute = rows_.Attribute(row);
+        if (attribute.find(kGeneratedMark) == std::string_view::npos) continue;
+        marked = true;
+        if (attribute.find(marker) == std::string_view::npos) continue;
         if (const std::string h(rows_.Handle(row)); !h.empty()) depends_.RemoveAllDepentantCAD(h);
         rawRows.push_back(rows_.RawRow(row));
         feat.RemoveItem(row);
         removeEmptyParents(row);
     }
+    const bool none = !marked;
     grids.FeatureTree().RemoveRawRows(std::move(rawRows));
+    readNoneMarked(none);
+}
+
+bool ParallelStrings::noneMarked() const {
+    const vn::grid::Grid& tree = rows_.Grids().gridFeat.VSFlexgrid();
+    return unmarkedTree_ == &tree && unmarkedAt_ == tree.ChangeCount();
+}
+
+void ParallelStrings::readNoneMarked(bool none) {
+    const vn::grid::Grid& tree = rows_.Grids().gridFeat.VSFlexgrid();
+    if (noneMarked()) return;
+    unmarkedTree_ = none ? &tree : nullptr;
+    unmarkedAt_ = tree.ChangeCount();
 }
 
 // After a point row was removed at row: its string, and then its feature,

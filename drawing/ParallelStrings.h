@@ -10,6 +10,7 @@
 // surveyed one; its points carry "$GENERATED <source handle>$" in their
 // attribute line, by which every run deletes and remakes them.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -86,6 +87,12 @@ private:
     DrawingWalk& walk_;
     CADctrl& cad_;
     DependsTable& depends_;
+    // The feature tree as last read with no point row carrying the generated
+    // mark (its change count): until it changes, there is none to look for.
+    bool noneMarked() const;
+    void readNoneMarked(bool none);
+    const void* unmarkedTree_ = nullptr;
+    std::uint64_t unmarkedAt_ = 0;
 };
 
 // steps - 1 cross lines on layer "CAD" dividing a "Steps" symbol's length

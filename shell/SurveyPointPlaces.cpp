@@ -16,7 +16,6 @@ namespace {
 constexpr int kPointLevel = 3;
 constexpr int kPointsACell = 8;
 constexpr long long kMostCellsASegment = 16;
-constexpr long long kMostCellsAPick = 4096;
 
 bool Placed(const Qivutils::pt3d& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -41,6 +40,14 @@ Qivutils::pt3d ShotPlace(const OrlithGrid& raw, int rawRow) {
     return xyz.empty() ? Qivutils::pt3d{NAN, NAN, NAN} : Qivutils::CSVToPt3D(xyz);
 }
 
+// The plan distance from p to the segment a-b, as the pick measures it.
+double SegmentDistance(const Qivutils::pt3d& p, const Qivutils::pt3d& a, const Qivutils::pt3d& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
 } // namespace
 
 Qivutils::pt3d PointOfFeatureRow(const OrlithGrid& feat, const OrlithGrid& raw, int row) {
@@ -63,7 +70,7 @@ SurveyPointPlaces::Around(const OrlithGrid& feat, const OrlithGrid& raw, double 
     if (FieldOrder.FeatRaw < 0 || FieldOrder.FeatRaw >= feat.Cols()) return std::nullopt;
     static SurveyPointPlaces places;
     if (!places.update(feat, raw)) return std::nullopt;
-    return places.near(feat, x, y, reach);
+    return places.near(feat, raw, x, y, reach);
 }
 
 // The rows either grid wrote since the last look are placed again; when the
@@ -224,20 +231,86 @@ void SurveyPointPlaces::linkSegment(int row, const Qivutils::pt3d& a, const Qivu
         for (long long cx = low.x; cx <= high.x; ++cx) segments_.Link(keyOf({cx, cy}), row);
 }
 
-std::optional<SurveyPointPlaces::Near> SurveyPointPlaces::near(const OrlithGrid& feat, double x, double y,
-                                                               double reach) const {
+// The plan distance from (x, y) to the cell's square, the border cells open
+// outward (places outside the points' extent fall in them), widened by a hair
+// so that a place rounded into the cell is never nearer than its square.
+double SurveyPointPlaces::gapTo(const Cell& cell, double x, double y) const {
+    const double slack = size_ * 1e-9;
+    const auto gap = [&](double v, double origin, long long at, long long count) {
+        const double low = at == 0 ? -INFINITY : origin + static_cast<double>(at) * size_ - slack;
+        const double high = at == count - 1 ? INFINITY : origin + static_cast<double>(at + 1) * size_ + slack;
+        return v < low ? low - v : v > high ? v - high : 0.0;
+    };
+    return std::hypot(gap(x, originX_, cell.x, columns_), gap(y, originY_, cell.y, rows_));
+}
+
+// The cells in rings around the pick's cell, nearest first, each cell handed
+// to visit while it may hold a row within limit (which visit may lower): a
+// ring's cells are never nearer than the ring's inside, so the rings end at
+// the first whose every cell lies beyond the limit.
+template <class Visit>
+void SurveyPointPlaces::rings(double x, double y, const double& limit, Visit visit) const {
+    const Cell at = cellOf(x, y);
+    const long long last = std::max({at.x, columns_ - 1 - at.x, at.y, rows_ - 1 - at.y});
+    std::vector<Cell> ring;
+    std::vector<double> gaps;
+    for (long long r = 0; r <= last; ++r) {
+        ring.clear();
+        const auto add = [&](long long cx, long long cy) {
+            if (cx >= 0 && cx < columns_ && cy >= 0 && cy < rows_) ring.push_back({cx, cy});
+        };
+        if (r == 0) add(at.x, at.y);
+        for (long long cx = at.x - r; r > 0 && cx <= at.x + r; ++cx) add(cx, at.y - r), add(cx, at.y + r);
+        for (long long cy = at.y - r + 1; r > 0 && cy <= at.y + r - 1; ++cy)
+            add(at.x - r, cy), add(at.x + r, cy);
+        gaps.clear();
+        double nearest = INFINITY;
+        for (const Cell& cell : ring) nearest = std::min(nearest, gaps.emplace_back(gapTo(cell, x, y)));
+        if (nearest > limit) return;
+        for (std::size_t i = 0; i < ring.size(); ++i)
+            if (gaps[i] <= limit) visit(keyOf(ring[i]));
+    }
+}
+
+// The point rows nearest the pick first; the segments only when no point lies
+// within reach. Each row is measured as the caller measures it, and every row
+// within reach met on the way is named, so those at the least distance are.
+std::optional<SurveyPointPlaces::Near> SurveyPointPlaces::near(const OrlithGrid& feat, const OrlithGrid& raw,
+                                                               double x, double y, double reach) const {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(reach) || reach < 0) return std::nullopt;
-    const Cell low = cellOf(x - reach, y - reach), high = cellOf(x + reach, y + reach);
-    if ((high.x - low.x + 1) * (high.y - low.y + 1) > kMostCellsAPick) return std::nullopt;
     const auto inTree = [&](int row) { return row < feat.Rows(); };
     Near found;
-    for (long long cy = low.y; cy <= high.y; ++cy)
-        for (long long cx = low.x; cx <= high.x; ++cx) {
-            points_.AddRows(keyOf({cx, cy}), inTree, found.points);
-            segments_.AddRows(keyOf({cx, cy}), inTree, found.segments);
+    double best = reach;
+    std::vector<int> rows;
+    rings(x, y, best, [&](std::size_t key) {
+        rows.clear();
+        points_.AddRows(key, inTree, rows);
+        for (int row : rows) {
+            if (!IsPoint(feat, row)) continue;
+            const Qivutils::pt3d p = PointOfFeatureRow(feat, raw, row);
+            if (const double d = std::hypot(p.x - x, p.y - y); d <= reach)
+                found.points.push_back(row), best = std::min(best, d);
         }
-    longSegments_.AddRows(0, inTree, found.segments);
+    });
     vn::grid::RowChains::SortOnce(found.points);
+    if (!found.points.empty()) return found;
+    const Qivutils::pt3d pick{x, y, 0};
+    const auto measure = [&](const std::vector<int>& segments) {
+        for (int row : segments) {
+            if (!IsPoint(feat, row) || !IsPoint(feat, row + 1)) continue;
+            const double d = SegmentDistance(pick, PointOfFeatureRow(feat, raw, row),
+                                             PointOfFeatureRow(feat, raw, row + 1));
+            if (d <= reach) found.segments.push_back(row), best = std::min(best, d);
+        }
+    };
+    rows.clear();
+    longSegments_.AddRows(0, inTree, rows);
+    measure(rows);
+    rings(x, y, best, [&](std::size_t key) {
+        rows.clear();
+        segments_.AddRows(key, inTree, rows);
+        measure(rows);
+    });
     vn::grid::RowChains::SortOnce(found.segments);
     return found;
 }

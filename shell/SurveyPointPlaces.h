@@ -14,8 +14,9 @@
 // The shots' places are kept apart, by raw row: a string edit moves rows of
 // the tree, not shots, so reading the cells again then reads the tree's raw
 // row numbers, not every shot's coordinates (those are read again only when
-// raw rows came, left or moved). What the cells name is a superset: the caller
-// measures each candidate as the walk would, so a pick finds the same row.
+// raw rows came, left or moved). The rows named are measured as the walk
+// measures them and include every row the walk could find; the caller
+// measures them again, so a pick finds the same row.
 #include "core/QivPoints.h"
 #include "platform/grid/GridRowChains.h"
 
@@ -33,9 +34,13 @@ Qivutils::pt3d PointOfFeatureRow(const OrlithGrid& feat, const OrlithGrid& raw, 
 
 class SurveyPointPlaces {
 public:
-    // Every point row, and every first row of a segment, that lies within
-    // reach of (x, y), and maybe others, in row order; none when the cells
-    // cannot tell (a reach over too many cells): the caller walks the tree.
+    // The rows a pick at (x, y) may find within reach, in row order: every
+    // point row at the least distance of the point rows within reach, and
+    // maybe others within reach; when no point row lies within reach, every
+    // first row of a segment at the least distance of the segments within
+    // reach, and maybe others. The cells are searched nearest first, so a wide
+    // reach costs what lies near the pick. None when the pick or the reach is
+    // no number or the tree names no raw rows: the caller walks the tree.
     struct Near {
         std::vector<int> points, segments;
     };
@@ -71,7 +76,10 @@ private:
     void linkSegment(int row, const Qivutils::pt3d& a, const Qivutils::pt3d& b);
     Cell cellOf(double x, double y) const;
     std::size_t keyOf(const Cell& cell) const;
-    std::optional<Near> near(const OrlithGrid& feat, double x, double y, double reach) const;
+    double gapTo(const Cell& cell, double x, double y) const;
+    template <class Visit> void rings(double x, double y, const double& limit, Visit visit) const;
+    std::optional<Near> near(const OrlithGrid& feat, const OrlithGrid& raw, double x, double y,
+                             double reach) const;
 
     Stamp stamp_;
     ShotStamp shotStamp_;

@@ -224,15 +224,22 @@ void OrlithGrid::Select_(int row, int col, int rowSel, int colSel) {
         return;
     }
     // In list-box mode the range becomes the selected rows: each row whose mark
-    // changes is recorded, so that a redo replays the marks the command left
-    // (and not only those it set one by one).
-    std::vector<char> before(static_cast<std::size_t>(grid_.Rows()));
-    for (int r = 0; r < grid_.Rows(); ++r)
-        before[static_cast<std::size_t>(r)] = grid_.Selection().IsSelected(r);
+    // changes is recorded, in row order, so that a redo replays the marks the
+    // command left (and not only those it set one by one). The selected rows
+    // before and after are compared, not every row's mark.
+    const std::vector<int> before = grid_.Selection().SelectedRowList();
     grid_.Selection().Select(row, col, rowSel, colSel);
-    for (int r = 0; r < grid_.Rows(); ++r)
-        if (const bool now = grid_.Selection().IsSelected(r);
-            now != bool(before[static_cast<std::size_t>(r)]))
-            history_.AddUndoRow(UndoIsSelected, gridundo::BoolText(!now), gridundo::BoolText(now),
-                                gridundo::IntText(r));
+    const std::vector<int> after = grid_.Selection().SelectedRowList();
+    const auto record = [&](int r, bool now) {
+        history_.AddUndoRow(UndoIsSelected, gridundo::BoolText(!now), gridundo::BoolText(now),
+                            gridundo::IntText(r));
+    };
+    for (std::size_t i = 0, j = 0; i < before.size() || j < after.size();) {
+        if (j == after.size() || (i < before.size() && before[i] < after[j]))
+            record(before[i++], false);
+        else if (i == before.size() || after[j] < before[i])
+            record(after[j++], true);
+        else
+            ++i, ++j;
+    }
 }

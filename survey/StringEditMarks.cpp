@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "FieldOrder.h"
 #include "OrlithNode.h"
 #include "frmGridsRawRows.h"
+#include "platform/grid/GridRowWrites.h"
 
 namespace survey {
 
@@ -100,11 +102,58 @@ Entry* EntryOf(std::vector<Entry>& entries, const std::string& feature) {
     return nullptr;
 }
 
-int HighestString(const OrlithGrid& raw, int col) {
+int HighestStringOfRow(const OrlithGrid& raw, int row, int col) {
     int highest = 0;
-    for (int row = 1; row < raw.Rows(); ++row)
-        for (const Entry& e : ReadEntries(raw, row, col)) highest = std::max(highest, e.string);
+    for (const Entry& e : ReadEntries(raw, row, col)) highest = std::max(highest, e.string);
     return highest;
+}
+
+// The highest edited string number the raw rows' marks name. Each row's
+// highest is kept with a count of the rows naming each number, read whole
+// when raw rows came, left or moved (or the grid or column is another), else
+// brought up to date from the rows written since: an edit costs the rows it
+// marked, not a read of every mark.
+class HighestStrings {
+public:
+    int Of(const OrlithGrid& raw, int col) {
+        const vn::grid::GridRowWrites writes(raw.VSFlexgrid());
+        if (&raw != grid_ || col != col_ || writes.Arrangement() != arrangement_ ||
+            static_cast<std::size_t>(std::max(raw.Rows(), 0)) != byRow_.size()) {
+            read(raw, col);
+        } else if (writes.Clock() != clock_) {
+            for (int row : writes.Since(clock_))
+                if (row >= 1) set(row, HighestStringOfRow(raw, row, col));
+        }
+        arrangement_ = writes.Arrangement();
+        clock_ = writes.Clock();
+        return counts_.empty() ? 0 : std::max(counts_.rbegin()->first, 0);
+    }
+
+private:
+    void read(const OrlithGrid& raw, int col) {
+        grid_ = &raw;
+        col_ = col;
+        byRow_.assign(static_cast<std::size_t>(std::max(raw.Rows(), 0)), 0);
+        counts_.clear();
+        for (int row = 1; row < raw.Rows(); ++row) set(row, HighestStringOfRow(raw, row, col));
+    }
+    void set(int row, int highest) {
+        int& was = byRow_[static_cast<std::size_t>(row)];
+        if (was > 0 && --counts_[was] == 0) counts_.erase(was);
+        was = highest;
+        if (highest > 0) ++counts_[highest];
+    }
+
+    const OrlithGrid* grid_ = nullptr;
+    int col_ = -1;
+    std::uint64_t arrangement_ = 0, clock_ = 0;
+    std::vector<int> byRow_;    // each raw row's highest number, 0 for none
+    std::map<int, int> counts_; // number: the rows whose highest it is
+};
+
+int HighestString(const OrlithGrid& raw, int col) {
+    static HighestStrings highest;
+    return highest.Of(raw, col);
 }
 
 int RawRowOfPoint(const OrlithGrid& feat, const OrlithGrid& raw, int pointRow) {

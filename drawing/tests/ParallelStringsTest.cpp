@@ -124,6 +124,24 @@ TEST_F(ParallelStringsTest, NoHorizontalOffsetMakesNothing) {
     EXPECT_EQ(Generated(), 0);
 }
 
+// A look that found no generated point is not taken for the next after the
+// tree changed: a generated mark written since (as an undo brings one back) is
+// found, its undrawn point selected and drawn, then removed with its source.
+TEST_F(ParallelStringsTest, AGeneratedMarkWrittenAfterALookThatFoundNoneIsFound) {
+    KerbWithRequests({});
+    drawing.Parallels().AppendParStrs(false);
+    drawing.Parallels().RemoveGeneratedFeaturesOf("S9");
+    const int rawRows = grids.gridRAW.Rows();
+    grids.gridFeat.SetTextMatrix(FeatRow("103"), FieldOrder.FeatAttribute, "$GENERATED S9$");
+    grids.gridFeat.SetTextMatrix(FeatRow("103"), FieldOrder.FeatHandle, "");
+    drawing.Parallels().AppendParStrs(false);
+    EXPECT_FALSE(HandleOf("103").empty()) << "the undrawn generated point is drawn";
+    drawing.Parallels().RemoveGeneratedFeaturesOf("S9");
+    EXPECT_EQ(FeatRow("103"), -1);
+    EXPECT_EQ(grids.gridRAW.Rows(), rawRows - 1);
+    EXPECT_EQ(Generated(), 0);
+}
+
 TEST_F(ParallelStringsTest, StepLinesDivideTheLengthIntoEqualTreads) {
     KerbWithRequests({});
     drawing.Parallels().AppendStepLines({0, 0, 5}, 2, 2, 0, 4, FeatRow("101"), false);

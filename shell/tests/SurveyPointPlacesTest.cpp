@@ -1,7 +1,7 @@
 // The cells of the survey points that picks look in: after every change of
 // either grid (a shot moved, a point given another shot or level, rows added,
-// removed and moved, an undo), every point and segment within reach of a pick
-// is among the rows the cells name, as a walk over the tree finds them.
+// removed and moved, an undo), a pick finds among the rows the cells name the
+// point or segment a walk over the tree finds, whatever the reach.
 #include "shell/SurveyPointPlaces.h"
 #include "survey/FieldOrder.h"
 #include "survey/OrlithGrid.h"
@@ -42,44 +42,59 @@ protected:
     }
     static std::string Xyz(double x, double y) { return std::to_string(x) + "," + std::to_string(y) + ",0"; }
 
-    // Every point row and segment within reach, by a walk over the tree.
-    std::vector<int> Within(double x, double y, double reach, bool segments) const {
-        std::vector<int> rows;
-        for (int row = 1; row < feat.Rows(); ++row) {
+    // What a pick finds among the rows named, as the drawing's pick chooses:
+    // the nearest point row within reach (the last of equally near ones), else
+    // the nearest segment's first row (likewise); {0, -1} for nothing.
+    struct Found {
+        int kind = 0, row = -1; // 1 a point, 2 a segment
+        bool operator==(const Found&) const = default;
+    };
+    Found Choose(const std::vector<int>& points, const std::vector<int>& segments, double x, double y,
+                 double reach) const {
+        Found found;
+        double best = reach;
+        for (int row : points) {
             if (feat.RowOutlineLevel(row) != 3) continue;
             const Qivutils::pt3d a = PointOfFeatureRow(feat, raw, row);
-            if (!segments) {
-                if (std::hypot(a.x - x, a.y - y) <= reach) rows.push_back(row);
+            if (const double d = std::hypot(a.x - x, a.y - y); d <= best) found = {1, row}, best = d;
+        }
+        if (found.kind) return found;
+        best = reach;
+        for (int row : segments) {
+            if (row + 1 >= feat.Rows() || feat.RowOutlineLevel(row) != 3 ||
+                feat.RowOutlineLevel(row + 1) != 3)
                 continue;
-            }
-            if (row + 1 >= feat.Rows() || feat.RowOutlineLevel(row + 1) != 3) continue;
+            const Qivutils::pt3d a = PointOfFeatureRow(feat, raw, row);
             const Qivutils::pt3d b = PointOfFeatureRow(feat, raw, row + 1);
             const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
             const double t = l2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
-            if (std::hypot(x - (a.x + t * dx), y - (a.y + t * dy)) <= reach) rows.push_back(row);
+            if (const double d = std::hypot(x - (a.x + t * dx), y - (a.y + t * dy)); d <= best)
+                found = {2, row}, best = d;
         }
-        return rows;
+        return found;
     }
     // After rows came, left or moved the first picks may walk the tree (no
-    // answer), and then the cells answer every pick.
-    void ExpectFound(const char* what) {
+    // answer), and then the cells answer every pick as the walk over every
+    // row does, for reaches from a fraction of a point's spacing to the whole
+    // survey.
+    void ExpectFound(const char* what, double from = -5, double to = 60, double step = 3.5) {
         SCOPED_TRACE(what);
+        std::vector<int> every;
+        for (int row = 1; row < feat.Rows(); ++row) every.push_back(row);
         int walked = 0;
-        for (double x = -5; x <= 60; x += 2.5)
-            for (double y = -5; y <= 50; y += 2.5)
-                for (double reach : {0.1, 1.6, 7.0}) {
+        for (double x = from; x <= to; x += step)
+            for (double y = from; y <= to; y += step)
+                for (double reach : {0.1, 1.6, 7.0, 1e4}) {
                     const auto near = SurveyPointPlaces::Around(feat, raw, x, y, reach);
                     if (!near) {
                         ASSERT_LT(++walked, 3) << "the cells are never read";
                         continue;
                     }
-                    for (int row : Within(x, y, reach, false))
-                        EXPECT_TRUE(std::count(near->points.begin(), near->points.end(), row))
-                            << "point row " << row << " at " << x << "," << y << " reach " << reach;
-                    for (int row : Within(x, y, reach, true))
-                        EXPECT_TRUE(std::count(near->segments.begin(), near->segments.end(), row))
-                            << "segment row " << row << " at " << x << "," << y << " reach " << reach;
+                    EXPECT_EQ(Choose(near->points, near->segments, x, y, reach),
+                              Choose(every, every, x, y, reach))
+                        << "at " << x << "," << y << " reach " << reach;
                     EXPECT_TRUE(std::is_sorted(near->points.begin(), near->points.end()));
+                    EXPECT_TRUE(std::is_sorted(near->segments.begin(), near->segments.end()));
                 }
     }
 
@@ -87,7 +102,7 @@ protected:
     OrlithGrid raw, feat;
 };
 
-TEST_F(SurveyPointPlacesTest, EveryPointAndSegmentWithinReachIsNamedAfterEveryChange) {
+TEST_F(SurveyPointPlacesTest, APickFindsWhatTheWalkFindsAfterEveryChange) {
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -95,7 +110,7 @@ TEST_F(SurveyPointPlacesTest, EveryPointAndSegmentWithinReachIsNamedAfterEveryCh
     const std::vector<Case> cases = {
         {"a shot moved far out of the points' extent", [&] { raw.SetTextMatrix(4, 1, Xyz(55, 45)); }},
         {"a shot moved within", [&] { raw.SetTextMatrix(12, 1, Xyz(7.5, 20)); }},
-        {"a point given another shot", [&] { feat.SetTextMatrix(5, 1, "15"); }},
+        {"a point given another shot (two points at one place)", [&] { feat.SetTextMatrix(5, 1, "15"); }},
         {"a point made a string row", [&] { feat.VSFlexgrid().Outline().SetLevel(7, 2); }},
         {"a string row made a point", [&] { feat.VSFlexgrid().Outline().SetLevel(12, 3); }},
         {"a point's shot cleared", [&] { raw.SetTextMatrix(3, 1, ""); }},
@@ -142,13 +157,27 @@ TEST_F(SurveyPointPlacesTest, EveryPointAndSegmentWithinReachIsNamedAfterEveryCh
     }
 }
 
-// A reach over every cell names every point; a pick with no place leaves the
-// walk to the caller.
-TEST_F(SurveyPointPlacesTest, AWideReachNamesEveryPointAndAPickWithoutAPlaceNone) {
-    std::optional<SurveyPointPlaces::Near> all;
-    for (int pick = 0; pick < 3 && !all; ++pick) all = SurveyPointPlaces::Around(feat, raw, 10, 10, 1e4);
-    ASSERT_TRUE(all.has_value());
-    EXPECT_EQ(all->points.size(), 20u);
+// Many cells, most of them empty (a far point stretches the extent): a reach
+// over the whole survey, picks between the strings, on a point shared by two
+// rows and far outside find what the walk finds; a pick with no place leaves
+// the walk to the caller.
+TEST_F(SurveyPointPlacesTest, AWideReachFindsTheNearestAmongManyCells) {
+    for (int string = 0; string < 12; ++string) {
+        feat.VSFlexgrid().AddItem("T" + std::to_string(string));
+        feat.VSFlexgrid().Outline().SetLevel(feat.Rows() - 1, 2);
+        for (int i = 0; i < 20; ++i) AddPoint(2.0 * i + 0.3 * string, 60.0 + 7.0 * string);
+    }
+    AddPoint(900, -700);
+    feat.SetTextMatrix(8, 1, "30"); // row 8 and the row of raw row 30 share a place
+    ExpectFound("many cells", -40, 160, 11.3);
+    const Qivutils::pt3d shared = PointOfFeatureRow(feat, raw, 8);
+    const auto near = SurveyPointPlaces::Around(feat, raw, shared.x, shared.y, 1e4);
+    ASSERT_TRUE(near.has_value());
+    EXPECT_EQ(Choose(near->points, {}, shared.x, shared.y, 1e4).row,
+              feat.FindRow(vn::grid::GridValue("30"), 9, 1))
+        << "the last of two points at one place";
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{5000, 5000}, {-3000, 40}, {900, -699}})
+        EXPECT_FALSE(SurveyPointPlaces::Around(feat, raw, x, y, 1e4)->points.empty());
     EXPECT_FALSE(SurveyPointPlaces::Around(feat, raw, NAN, 10, 1).has_value());
 }
 

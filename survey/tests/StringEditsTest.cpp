@@ -331,3 +331,67 @@ TEST_F(StringEditsTest, InsertionLocationSkipsEmptyStrings) {
 
 } // namespace
 } // namespace vn::test
+
+namespace vn::test {
+namespace {
+
+// Each edited string takes the number one above the highest any raw row's
+// mark names, read from every row's marks here: after edits, an undo that
+// takes the highest back, marks cleared and shots added.
+TEST_F(StringEditsTest, AnEditedStringTakesTheNumberAboveEveryMarkAfterUndoAndNewShots) {
+    Strings3();
+    const int idCol = grids.rcol("5", false);
+    const auto rawOf = [&](const std::string& id) {
+        for (int row = 1; row < grids.gridRAW.Rows(); ++row)
+            if (grids.gridRAW.TextMatrix(row, idCol) == id) return row;
+        return -1;
+    };
+    const auto numberOf = [&](const std::string& id) {
+        const int raw = rawOf(id);
+        return std::atoi(grids.gridRAW.VSFlexgrid().CellPropsAt(raw, idCol)->data.Text().c_str());
+    };
+    const auto highest = [&] {
+        int most = 0;
+        for (int row = 1; row < grids.gridRAW.Rows(); ++row) {
+            const auto* props = grids.gridRAW.VSFlexgrid().CellPropsAt(row, idCol);
+            const std::string marks = props ? props->data.Text() : std::string();
+            for (std::string_view rest = marks; !rest.empty();) {
+                most = std::max(most, std::atoi(std::string(rest.substr(0, rest.find(','))).c_str()));
+                const std::size_t end = rest.find(';');
+                rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            }
+        }
+        return most;
+    };
+    GridUndoHistory& history = grids.gridRAW.History();
+    history.SetIsUndoEnabled(true);
+    struct Step {
+        const char* name;
+        std::function<void()> change; // before the edit
+        const char* point;            // the first point of the string reversed
+    };
+    const std::vector<Step> steps = {
+        {"a first edit", [] {}, "1"},
+        {"a second", [] {}, "5"},
+        {"a third", [] {}, "8"},
+        {"after the last two undone", [&] { history.Undo(3), history.Undo(2); }, "2"},
+        {"after marks cleared",
+         [&] {
+             grids.gridRAW.SetCell(vn::grid::CellSetting::Data, rawOf("1"), idCol, rawOf("4"), idCol,
+                                   vn::grid::GridValue());
+         },
+         "8"},
+        {"after a shot added", [&] { Shot("11", "TR"); }, "6"},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].name);
+        steps[i].change();
+        const int above = highest() + 1;
+        history.StartUndoGroup(static_cast<std::int32_t>(i + 1));
+        grids.StringEdits().ReverseString(PointRow(steps[i].point));
+        EXPECT_EQ(numberOf(steps[i].point), above);
+    }
+}
+
+} // namespace
+} // namespace vn::test
