@@ -8,6 +8,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include "AttributeLine.h"
 #include "FieldOrder.h"
 #include "ShotCoordinates.h"
@@ -499,20 +502,56 @@ namespace {
 // The numbers kept beside a model, taken again from the file only when its
 // bytes changed: an edit of one shot makes a coordinator or two, each sending
 // a setting or two, and the file names every shot of the survey.
+// What tells one state of the numbers file from another without reading it:
+// inode, size and both times to the nanosecond. It proves the bytes unchanged
+// only when both times lay well behind the clock when it was taken (a file
+// written again within the file system's time step could keep its times).
+struct FileStamp {
+    bool known = false, settled = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0, changed = 0;
+
+    static FileStamp Of(const std::string& path) {
+        constexpr std::int64_t kSettleNs = 2'000'000'000;
+        struct stat st {};
+        FileStamp stamp;
+        if (::stat(path.c_str(), &st) != 0) return stamp;
+        auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        stamp = {true, false, st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
+        stamp.settled = std::max(stamp.modified, stamp.changed) + kSettleNs < ns(now);
+        return stamp;
+    }
+    bool ProvesSame(const FileStamp& now) const {
+        return known && settled && now.known && device == now.device && inode == now.inode &&
+               size == now.size && modified == now.modified && changed == now.changed;
+    }
+};
+
 std::shared_ptr<const ModelPointNumbers> NumbersOf(const std::string& model) {
     struct Kept {
         std::optional<std::string> bytes;
+        FileStamp stamp;
         std::shared_ptr<const ModelPointNumbers> numbers;
     };
     constexpr std::size_t kModelsKept = 8;
     static std::map<std::string, Kept> kept;
-    std::optional<std::string> bytes =
-        vn::files::ReadWholeFile(Qivutils::ResolveFileName(ModelPointNumbers::FileOf(model)));
+    const std::string path = Qivutils::ResolveFileName(ModelPointNumbers::FileOf(model));
+    // The file is read again only when its stamp does not prove it unchanged.
+    const FileStamp stamp = FileStamp::Of(path);
     auto found = kept.find(model);
-    if (found != kept.end() && found->second.bytes == bytes) return found->second.numbers;
+    if (found != kept.end() && found->second.stamp.ProvesSame(stamp)) return found->second.numbers;
+    std::optional<std::string> bytes = vn::files::ReadWholeFile(path);
+    if (found != kept.end() && found->second.bytes == bytes) {
+        found->second.stamp = stamp;
+        return found->second.numbers;
+    }
     if (kept.size() >= kModelsKept) kept.clear();
     auto numbers = std::make_shared<const ModelPointNumbers>(ModelPointNumbers::Read(model));
-    kept.insert_or_assign(model, Kept{std::move(bytes), numbers});
+    kept.insert_or_assign(model, Kept{std::move(bytes), stamp, numbers});
     return numbers;
 }
 

@@ -240,7 +240,8 @@ void MakeBlocks(const Extents& e, RecordFile<PointRecord>& points, BlockPlan& pl
 }
 
 bool SameFrameWithout(const Extents& e, int32_t npts, const RecordFile<PointRecord>& points,
-                      const std::vector<std::pair<int32_t, bool>>& toggled, double margin,
+                      const std::vector<std::pair<int32_t, bool>>& toggled,
+                      const std::vector<std::pair<int32_t, PlanPoint>>& moved, double margin,
                       std::vector<int32_t>* blockOfPoint) {
     BlockPlan plan;
     if (!PlanBlocks(e, npts, plan)) return false;
@@ -284,6 +285,12 @@ bool SameFrameWithout(const Extents& e, int32_t npts, const RecordFile<PointReco
     }
     for (const auto& [pent, comesIn] : toggled) // as the points were: the other way round
         cellCount[static_cast<size_t>(cellOf(points.At(static_cast<size_t>(pent - 1))))] += comesIn ? -1 : 1;
+    for (const auto& [pent, from] : moved) {
+        --cellCount[static_cast<size_t>(cellOf(points.At(static_cast<size_t>(pent - 1))))];
+        PointRecord was = points.At(static_cast<size_t>(pent - 1));
+        was.x = from.x, was.y = from.y;
+        ++cellCount[static_cast<size_t>(cellOf(was))];
+    }
     LayOutBlocks(e, cellCount, plan, nullptr);
     const std::vector<FramePoint> before = PlaceFramePoints(e, plan, margin);
     return std::equal(now.begin(), now.end(), before.begin(), before.end(),

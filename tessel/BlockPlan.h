@@ -55,14 +55,16 @@ std::vector<FramePoint> PlaceFramePoints(const Extents& e, const BlockPlan& plan
 
 // Whether a triangulation of the points as they stand places the frame where
 // it does with each point of `toggled` (point number, whether it comes into
-// the mesh) the other way round, and every duplicate ring lies in one cell (so
+// the mesh) the other way round and each point of `moved` (point number, its
+// place before) back where it was, and every duplicate ring lies in one cell (so
 // that the blocks, whichever way they are cut, hold each ring whole). The
 // points in the mesh are those to be modelled that have a level.
 // `blockOfPoint`, when given, takes the block each point of the mesh falls in
 // as the points stand (-1 for the others): the blocks' order is the order the
 // triangulation puts the points in.
 bool SameFrameWithout(const Extents& e, int32_t npts, const RecordFile<PointRecord>& points,
-                      const std::vector<std::pair<int32_t, bool>>& toggled, double margin,
+                      const std::vector<std::pair<int32_t, bool>>& toggled,
+                      const std::vector<std::pair<int32_t, PlanPoint>>& moved, double margin,
                       std::vector<int32_t>* blockOfPoint = nullptr);
 
 } // namespace TESSELLib

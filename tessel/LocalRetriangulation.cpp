@@ -64,6 +64,13 @@ bool OnlyModelledChanged(const PointRecord& a, const PointRecord& b) {
            a.scent == b.scent && a.find == b.find && (a.flags & ~modelled) == (b.flags & ~modelled);
 }
 
+// Whether a point of the mesh moved in plan (its level with it or not) and
+// stays in the mesh, nothing else of it changed.
+bool MovedInMesh(const PointRecord& a, const PointRecord& b) {
+    return a.pt == b.pt && (a.x != b.x || a.y != b.y) && a.agent == b.agent && a.link == b.link &&
+           a.scent == b.scent && a.find == b.find && a.flags == b.flags && Meshed(a) && Meshed(b);
+}
+
 // A triangle as a whole triangulation writes it: no property, no pick, hidden
 // exactly when it has a frame vertex.
 bool AsTriangulated(const TriangleRecord& t, int32_t npts) {
@@ -133,12 +140,18 @@ private:
     void Touch(int32_t mut) { m_.tri.Touch(static_cast<size_t>(mut - 1)); }
     bool ValidTriangles();
     bool BreaklineEndsAt(const std::vector<int32_t>& changed) const;
-    std::vector<int32_t> Star(int32_t pent) const;
+    bool Holds(const TriangleRecord& t, PlanPoint q) const {
+        return Orient(t.pent1, t.pent2, q) <= 0 && Orient(t.pent2, t.pent3, q) <= 0 &&
+               Orient(t.pent3, t.pent1, q) <= 0;
+    }
+    int32_t WalkTo(PlanPoint q) const;
+    template <class Test> std::vector<int32_t> Around(PlanPoint q, Test test) const;
+    std::vector<int32_t> Star(int32_t pent, PlanPoint at) const;
     std::vector<int32_t> Holding(PlanPoint q) const;
-    bool InCircle(int32_t mut, PlanPoint q) const;
+    bool InCircle(int32_t mut, PlanPoint q, double filter = kInCircleFilter) const;
     // Points the other edge of `outside` that met the triangle on edge a -> b at `mut`.
     void Relink(int32_t outside, int32_t a, int32_t b, int32_t mut);
-    const char* Remove(int32_t pent);
+    const char* Remove(int32_t pent, PlanPoint at);
     const char* Insert(int32_t pent);
     void FreeTriangles(std::vector<int32_t> freed);
     bool WriteReport(const ModelFileSet& set, const std::string& findings);
@@ -231,39 +244,92 @@ bool LocalRun::BreaklineEndsAt(const std::vector<int32_t>& changed) const {
     return found;
 }
 
-std::vector<int32_t> LocalRun::Star(int32_t pent) const {
+// The triangle holding q (inside or on its border), walked to through the
+// neighbour links from the sampled triangle nearest q; 0 when the walk leaves
+// the mesh or goes on too long. Each step leaves across an edge q lies beyond,
+// the edges tried from a turning start so that no run of steps goes round in
+// a ring.
+int32_t LocalRun::WalkTo(PlanPoint q) const {
+    constexpr int32_t kSamples = 256;
+    constexpr int kMostSteps = 1 << 16;
+    int32_t mut = 0;
+    double nearest = 0;
+    for (int32_t k = 0; k < kSamples; ++k) {
+        const int32_t at = 1 + static_cast<int32_t>(int64_t{m_.ntri} * k / kSamples);
+        if (at > m_.ntri) break;
+        const TriangleRecord& t = m_.tri.At(static_cast<size_t>(at - 1));
+        double cx = 0, cy = 0;
+        for (int i = 0; i < 3; ++i) cx += At(Vertex(t, i)).x, cy += At(Vertex(t, i)).y;
+        const double d = (cx / 3 - q.x) * (cx / 3 - q.x) + (cy / 3 - q.y) * (cy / 3 - q.y);
+        if (mut == 0 || d < nearest) mut = at, nearest = d;
+    }
+    int32_t from = 0;
+    for (int step = 0; mut > 0 && step < kMostSteps; ++step) {
+        const TriangleRecord& t = m_.tri.At(static_cast<size_t>(mut - 1));
+        if (Holds(t, q)) return mut;
+        int32_t next = 0;
+        for (int k = 0; k < 3 && next == 0; ++k) {
+            const int i = (step + k) % 3;
+            if (Neighbour(t, i) != from && Orient(Vertex(t, After(i)), Vertex(t, Before(i)), q) > 0)
+                next = Neighbour(t, i) > 0 ? Neighbour(t, i) : -1;
+        }
+        if (next == 0) { // q lies beyond only the edge come in by
+            for (int i = 0; i < 3 && next == 0; ++i)
+                if (Orient(Vertex(t, After(i)), Vertex(t, Before(i)), q) > 0) next = Neighbour(t, i);
+        }
+        if (next <= 0 || next > m_.ntri) return 0;
+        from = mut;
+        mut = next;
+    }
+    return 0;
+}
+
+// The triangles that pass `test`, in number order. They lie side by side round
+// q (a point's star round the point, the triangles holding q round q): they are
+// gathered through the neighbour links from the triangle holding q. Where the
+// walk to q fails or ends in a triangle that fails the test, every triangle is
+// tested.
+template <class Test> std::vector<int32_t> LocalRun::Around(PlanPoint q, Test test) const {
+    std::vector<int32_t> found;
+    if (const int32_t start = WalkTo(q); start > 0 && test(m_.tri.At(static_cast<size_t>(start - 1)))) {
+        found.push_back(start);
+        for (size_t k = 0; k < found.size(); ++k) {
+            const TriangleRecord& t = m_.tri.At(static_cast<size_t>(found[k] - 1));
+            for (int i = 0; i < 3; ++i) {
+                const int32_t u = Neighbour(t, i);
+                if (u <= 0 || u > m_.ntri || std::find(found.begin(), found.end(), u) != found.end())
+                    continue;
+                if (test(m_.tri.At(static_cast<size_t>(u - 1)))) found.push_back(u);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
     std::vector<int32_t> pieces[kWorkPieces];
     ForEachPiece(static_cast<size_t>(m_.ntri), [&](size_t piece, size_t from, size_t to) {
-        for (size_t k = from; k < to; ++k) {
-            const TriangleRecord& t = m_.tri.At(k);
-            if (t.pent1 == pent || t.pent2 == pent || t.pent3 == pent)
-                pieces[piece].push_back(static_cast<int32_t>(k + 1));
-        }
+        for (size_t k = from; k < to; ++k)
+            if (test(m_.tri.At(k))) pieces[piece].push_back(static_cast<int32_t>(k + 1));
     });
-    std::vector<int32_t> star;
-    for (const auto& piece : pieces) star.insert(star.end(), piece.begin(), piece.end());
-    return star;
+    for (const auto& piece : pieces) found.insert(found.end(), piece.begin(), piece.end());
+    return found;
+}
+
+// The triangles round point `pent`, which stands at `at` in the mesh.
+std::vector<int32_t> LocalRun::Star(int32_t pent, PlanPoint at) const {
+    return Around(at, [pent](const TriangleRecord& t) {
+        return t.pent1 == pent || t.pent2 == pent || t.pent3 == pent;
+    });
 }
 
 // The triangles that hold q inside or on their border (clockwise: q to the
 // right of or on each edge).
 std::vector<int32_t> LocalRun::Holding(PlanPoint q) const {
-    std::vector<int32_t> pieces[kWorkPieces];
-    ForEachPiece(static_cast<size_t>(m_.ntri), [&](size_t piece, size_t from, size_t to) {
-        for (size_t k = from; k < to; ++k) {
-            const TriangleRecord& t = m_.tri.At(k);
-            if (Orient(t.pent1, t.pent2, q) <= 0 && Orient(t.pent2, t.pent3, q) <= 0 &&
-                Orient(t.pent3, t.pent1, q) <= 0)
-                pieces[piece].push_back(static_cast<int32_t>(k + 1));
-        }
-    });
-    std::vector<int32_t> holding;
-    for (const auto& piece : pieces) holding.insert(holding.end(), piece.begin(), piece.end());
-    return holding;
+    return Around(q, [this, q](const TriangleRecord& t) { return Holds(t, q); });
 }
 
-// q lies clearly inside the circle through the triangle's corners.
-bool LocalRun::InCircle(int32_t mut, PlanPoint q) const {
+// q lies clearly inside the circle through the triangle's corners (with a
+// negative filter: inside, on it, or too near it to tell).
+bool LocalRun::InCircle(int32_t mut, PlanPoint q, double filter) const {
     const TriangleRecord& t = m_.tri.At(static_cast<size_t>(mut - 1));
     // Counter-clockwise: pent1, pent3, pent2.
     const PlanPoint a = At(t.pent1), b = At(t.pent3), c = At(t.pent2);
@@ -273,7 +339,7 @@ bool LocalRun::InCircle(int32_t mut, PlanPoint q) const {
     const double bc = bdx * cdy - bdy * cdx, ca = cdx * ady - cdy * adx, ab = adx * bdy - ady * bdx;
     const double det = alift * bc + blift * ca + clift * ab;
     const double permanent = alift * std::fabs(bc) + blift * std::fabs(ca) + clift * std::fabs(ab);
-    return det > kInCircleFilter * permanent;
+    return det > filter * permanent;
 }
 
 void LocalRun::Relink(int32_t outside, int32_t a, int32_t b, int32_t mut) {
@@ -295,11 +361,17 @@ TriangleRecord NewRecord(int32_t a, int32_t b, int32_t c, int32_t npts) {
     return r;
 }
 
-// Takes the point out: its triangles go, and the hole they leave is knitted
-// again from its border. Null when done, else why it cannot be.
-const char* LocalRun::Remove(int32_t pent) {
-    const std::vector<int32_t> star = Star(pent);
+// Takes the point out of the mesh, where it stands at `at`: its triangles go,
+// and the hole they leave is knitted again from its border. Null when done,
+// else why it cannot be.
+const char* LocalRun::Remove(int32_t pent, PlanPoint at) {
+    const std::vector<int32_t> star = Star(pent, at);
     if (star.size() < 3) return "a point leaving has too few triangles";
+    // Triangles knitted along a breakline are the breakline's: the whole
+    // triangulation knits them again round the points left.
+    for (int32_t mut : star)
+        if (m_.tri.At(static_cast<size_t>(mut - 1)).Origin() == 2)
+            return "a point leaving has triangles knitted along a breakline";
     struct Side {
         int32_t from, to, outside;
         bool breakline;
@@ -389,8 +461,10 @@ const char* LocalRun::Remove(int32_t pent) {
     for (size_t k = 0; k < made.size(); ++k) StartAtLatest(slots[k]);
     FreeTriangles({slots.end() - 2, slots.end()});
     PointRecord& p = m_.bxy.At(static_cast<size_t>(pent - 1));
-    p.Set(kExcl, true);
-    m_.bxy.Touch(static_cast<size_t>(pent - 1));
+    if (!Meshed(p)) { // out of the mesh, not moving within it
+        p.Set(kExcl, true);
+        m_.bxy.Touch(static_cast<size_t>(pent - 1));
+    }
     return nullptr;
 }
 
@@ -455,6 +529,16 @@ const char* LocalRun::Insert(int32_t pent) {
         }
     }
     if (sides.size() != cavity.size() + 2) return "the triangles round a point coming back have holes";
+    // A breakline the point comes next to must stay an edge the mesh would
+    // make without it (else the whole triangulation knits along it), and the
+    // triangles it replaces none knitted along a breakline.
+    for (int32_t mut : cavity)
+        if (m_.tri.At(static_cast<size_t>(mut - 1)).Origin() == 2)
+            return "a point coming back takes triangles knitted along a breakline";
+    for (const Side& side : sides)
+        if (side.breakline && side.outside > 0 &&
+            (Tri(side.outside).Origin() == 2 || InCircle(side.outside, q, -kInCircleFilter)))
+            return "a point coming back reaches across a breakline";
     std::unordered_map<int32_t, size_t> byFrom, byTo;
     for (size_t s = 0; s < sides.size(); ++s) {
         const PlanPoint a = At(sides[s].from);
@@ -513,9 +597,21 @@ LocalResult LocalRun::Run(const ModelFileSet& set, const NotedPointChanges& note
         return Whole("the points changed in number");
     std::vector<int32_t> leaving, coming, changed;
     std::vector<std::pair<int32_t, bool>> toggled;
+    std::vector<std::pair<int32_t, PlanPoint>> moved; // each with its place before
     for (const auto& [pent, before] : noted.before) {
         if (pent < 1 || pent > m_.npts) return Whole("a point changed outside the model");
         const PointRecord& now = m_.bxy.At(static_cast<size_t>(pent - 1));
+        if (MovedInMesh(before, now)) {
+            if (now.agent != 0 || now.Has(kFag) || now.link != 0) return Whole("a duplicate point moved");
+            // The extents, which place the frame, stay as they were only when the
+            // point lies inside them both before and after.
+            const Extents& e = m_.extents;
+            for (const PointRecord* p : {&before, &now})
+                if (!(p->x > e.xmin && p->x < e.xmax && p->y > e.ymin && p->y < e.ymax))
+                    return Whole("a point moved to or from the edge of the survey");
+            moved.emplace_back(pent, PlanPoint{before.x, before.y});
+            continue;
+        }
         if (!OnlyModelledChanged(before, now)) return Whole("a point moved or was linked again");
         if (Meshed(before) == Meshed(now)) continue;
         if (now.agent != 0 || now.Has(kFag) || now.link != 0) return Whole("a duplicate point changed");
@@ -540,19 +636,25 @@ LocalResult LocalRun::Run(const ModelFileSet& set, const NotedPointChanges& note
         if (!ok) agrees = false;
     });
     if (!agrees) return Whole("the mesh does not hold the points the model had");
-    if (changed.empty()) {
+    if (changed.empty() && moved.empty()) {
         ++m_.localUpdates;
         return WriteReport(set, findings) && CloseModelFiles(m_) ? LocalResult::kDone
                                                                  : Whole("the files could not be written");
     }
-    if (BreaklineEndsAt(changed)) return Whole("a breakline ends at a changed point");
+    std::vector<int32_t> touched = changed;
+    for (const auto& [pent, from] : moved) touched.push_back(pent);
+    if (BreaklineEndsAt(touched)) return Whole("a breakline ends at a changed point");
     const double margin =
         (std::max(m_.extents.xmax - m_.extents.xmin, m_.extents.ymax - m_.extents.ymin) + 1) * m_.frameFactor;
-    if (!SameFrameWithout(m_.extents, m_.npts, m_.bxy, toggled, margin, &blockOf_))
+    if (!SameFrameWithout(m_.extents, m_.npts, m_.bxy, toggled, moved, margin, &blockOf_))
         return Whole("the frame changes");
     FrameBox();
     for (int32_t pent : leaving)
-        if (const char* why = Remove(pent)) return Whole(why);
+        if (const char* why = Remove(pent, At(pent))) return Whole(why);
+    // A point moved leaves from where it was and comes back where it is.
+    for (const auto& [pent, from] : moved)
+        if (const char* why = Remove(pent, from)) return Whole(why);
+    for (const auto& [pent, from] : moved) coming.push_back(pent);
     for (int32_t pent : coming)
         if (const char* why = Insert(pent)) return Whole(why);
     // A mesh built in one piece starts each triangle at its latest point: the

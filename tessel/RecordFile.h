@@ -158,6 +158,7 @@ public:
         if (!IsOpen() || index > records_.size()) return false;
         NoteChange();
         if (index == records_.size()) {
+            GrowLarge(records_); // a table of millions grows into huge pages, not page by page
             records_.push_back(record);
             partialTail_ = false;
         } else {
@@ -331,7 +332,15 @@ private:
             kept_ = Kept{};
             return true;
         }
-        if (dropOthers || kept_.path == path) kept_ = Kept{};
+        if (dropOthers || kept_.path == path) {
+            // The kept records' room, mapped already, takes the records read: a file
+            // written back by others (an undo) is read again without mapping its
+            // room afresh.
+            Records room = std::move(kept_.records);
+            room.clear();
+            records_.swap(room);
+            kept_ = Kept{};
+        }
         if (std::fseek(file_, 0, SEEK_END) != 0) return Abandon();
         long length = std::ftell(file_);
         if (length < 0 || std::fseek(file_, 0, SEEK_SET) != 0) return Abandon();

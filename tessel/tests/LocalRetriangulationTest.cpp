@@ -69,6 +69,13 @@ std::string LatticeDump() {
     return text;
 }
 
+// A point set in or out of the model, or moved in plan by (dx, dy).
+struct PointChange {
+    int32_t pt;
+    bool in = true;
+    double dx = 0, dy = 0;
+};
+
 class LocalRetriangulationTest : public TesselTest {
 protected:
     void SetUp() override {
@@ -86,10 +93,22 @@ protected:
     bool InOrOut(const std::string& name, int32_t pt, bool in, bool inPlace) {
         return InOrOut(name, {{pt, in}}, inPlace);
     }
-    bool InOrOut(const std::string& name, const std::vector<std::pair<int32_t, bool>>& points, bool inPlace) {
+    bool InOrOut(const std::string& name, const std::vector<PointChange>& points, bool inPlace) {
         const long before = TESSELLib::Model().localUpdates;
-        for (const auto& [pt, in] : points)
-            EXPECT_GE(control.SetPointSetting2(Model(name), pt, kPointModelled, in ? "1" : "0"), 0);
+        for (const PointChange& c : points) {
+            if (c.dx == 0 && c.dy == 0) {
+                EXPECT_GE(control.SetPointSetting2(Model(name), c.pt, kPointModelled, c.in ? "1" : "0"), 0);
+                continue;
+            }
+            const SurfaceModel model = SurfaceModel::Load(PathOf(name));
+            const auto p = std::find_if(model.points.begin(), model.points.end(),
+                                        [&](const PointRecord& r) { return r.pt == c.pt; });
+            EXPECT_NE(p, model.points.end()) << c.pt;
+            if (p == model.points.end()) return false;
+            char place[96];
+            std::snprintf(place, sizeof place, "%.3f,%.3f,%.3f", p->x + c.dx, p->y + c.dy, p->z);
+            EXPECT_GE(control.SetPointSetting2(Model(name), c.pt, kPointPosition, place), 0);
+        }
         if (!inPlace) ForgetPointChanges(TESSELLib::Model());
         EXPECT_EQ(control.BatchTriangulate(Model(name), kAgain), 1);
         return TESSELLib::Model().localUpdates > before;
@@ -157,8 +176,8 @@ void ExpectSameModel(const std::string& local, const std::string& whole, bool ex
 struct Case {
     const char* name;
     bool lattice;
-    // Points in or out, each group triangulated again.
-    std::vector<std::vector<std::pair<int32_t, bool>>> edits;
+    // Points in, out or moved, each group triangulated again.
+    std::vector<std::vector<PointChange>> edits;
     bool inPlace; // every edit followed in place
 };
 
@@ -174,6 +193,17 @@ TEST_F(LocalRetriangulationTest, FollowsPointsAsTheWholeTriangulation) {
          true,
          {{{3015, false}, {3101, true}}, {{3022, false}, {3102, true}}, {{3015, true}, {3101, false}}},
          true},
+        {"an inner point moved, then back",
+         false,
+         {{{150, true, 1.3, -0.9}}, {{150, true, -1.3, 0.9}}},
+         true},
+        {"a point moved past its neighbours", false, {{{150, true, 6.1, 4.2}}}, true},
+        {"a point moved across the breakline", false, {{{172, true, 0.4, 13.6}}}, false},
+        {"a point moved as another goes out", false, {{{150, true, 1.3, -0.9}, {152, false}}}, true},
+        {"a point moved out of the survey", false, {{{150, true, 80.0, 0}}}, false},
+        {"a breakline's point moved", false, {{{1003, true, 0.5, 0.5}}}, false},
+        {"a duplicate moved", false, {{{2000, true, 0.5, 0.5}}}, false},
+        {"a point out of the model moved", true, {{{3101, true, 0.46, 0.47}}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

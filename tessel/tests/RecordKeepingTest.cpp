@@ -92,6 +92,12 @@ TEST_F(RecordKeepingTest, KeptRecordsServeOnlyWhileTheFileIsUnchanged) {
              WriteBytes(bxy + ".new", RaisedPoints(model));
              std::filesystem::rename(bxy + ".new", bxy);
          }},
+        {"replaced by a file a record shorter",
+         [](const std::string& model) {
+             const std::string raised = RaisedPoints(model);
+             WriteBytes(ModelFileSet(model).Name("BXY"),
+                        raised.substr(0, raised.size() - sizeof(PointRecord)));
+         }},
         {"rewritten with its modification time put back",
          [](const std::string& model) {
              const std::string bxy = ModelFileSet(model).Name("BXY");
