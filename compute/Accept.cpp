@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vn::compute::modVarnelComps {
@@ -414,10 +415,10 @@ namespace {
 // a message: those the observations do not fix to the fixed stations, and
 // those no observation placed.
 void TellStationsLeftWithout(Computation& c, const std::vector<std::string>& undetermined) {
+    const std::unordered_set<std::string> notFixed(undetermined.begin(), undetermined.end());
     std::vector<std::string> unplaced;
     for (const std::string& name : StationsLeftWithoutCoordinates(c))
-        if (std::find(undetermined.begin(), undetermined.end(), name) == undetermined.end())
-            unplaced.push_back(name);
+        if (!notFixed.count(name)) unplaced.push_back(name);
     auto names = [](const std::vector<std::string>& list) {
         std::string text;
         for (const std::string& name : list) text += (text.empty() ? "" : ", ") + name;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <unordered_set>
 #include <vector>
 
 namespace vn::compute::modVarnelComps {
@@ -611,10 +612,11 @@ void FixedStations(Computation& c, HtmlPage& page) {
 // The stations the run leaves without coordinates, so that the report says
 // which set-ups and targets the survey could not place.
 void StationsLeftWithout(Computation& c, HtmlPage& page) {
-    const std::vector<std::string> undetermined = UndeterminedStations(c);
+    const std::vector<std::string> undeterminedList = UndeterminedStations(c);
+    const std::unordered_set<std::string> undetermined(undeterminedList.begin(), undeterminedList.end());
     std::string rows;
     for (const std::string& name : StationsLeftWithoutCoordinates(c)) {
-        const bool assumed = std::find(undetermined.begin(), undetermined.end(), name) != undetermined.end();
+        const bool assumed = undetermined.count(name) > 0;
         rows +=
             HTMLElement("TR", HTMLElement("TD", Esc(name)) +
                                   HTMLElement("TD", assumed ? "not fixed to the fixed stations by the "

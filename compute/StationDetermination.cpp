@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace vn::compute::modVarnelComps {
@@ -44,10 +46,19 @@ public:
             if (s.distance) measured_.insert(Line(s.from, s.to));
     }
 
-    const std::set<std::string>& Grow() {
-        while (Pass()) {
+    // Each station is taken up once, when it becomes determined, with the
+    // sightings from it and to it: a long traverse determines one station a
+    // round, and rounds over every sighting would cost the square of its
+    // length. Where a set-up's sightings name more than one station the
+    // resection's count depends on which of them are known, so the rounds are
+    // kept there.
+    const std::set<std::string>& Grow(DeterminationPath path = DeterminationPath::Fastest) {
+        if (path == DeterminationPath::Rounds || (resects_ && SetupsWithSeveralStations())) {
+            while (Pass()) {
+            }
+            return known_;
         }
-        return known_;
+        return GrowFromEachStation();
     }
 
 private:
@@ -55,6 +66,55 @@ private:
         return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
     }
     bool Known(const std::string& station) const { return known_.count(station) > 0; }
+
+    bool SetupsWithSeveralStations() const {
+        std::unordered_map<std::string, const std::string*> stationOf;
+        for (const Sighting& s : sightings_) {
+            if (!s.angle) continue;
+            auto [at, added] = stationOf.emplace(s.setup, &s.from);
+            if (!added && *at->second != s.from) return true;
+        }
+        return false;
+    }
+
+    const std::set<std::string>& GrowFromEachStation() {
+        std::unordered_map<std::string, std::vector<const Sighting*>> from, to;
+        for (const Sighting& s : sightings_) {
+            if (!s.angle) continue;
+            from[s.from].push_back(&s);
+            if (resects_) to[s.to].push_back(&s);
+        }
+        std::unordered_map<std::string, std::set<std::string>> rays; // target: determined stations seeing it
+        std::unordered_map<std::string, std::map<std::string, int>> weights; // set-up: target, weight
+        std::unordered_map<std::string, int> equations; // set-up: the weights' sum less one
+        std::vector<std::string> pending(known_.begin(), known_.end());
+        auto learn = [&](const std::string& station) {
+            if (known_.insert(station).second) pending.push_back(station);
+        };
+        while (!pending.empty()) {
+            const std::string station = std::move(pending.back());
+            pending.pop_back();
+            if (auto at = from.find(station); at != from.end())
+                for (const Sighting* s : at->second) {
+                    if (Known(s->to)) continue;
+                    if (measured_.count(Line(s->from, s->to))) learn(s->to);
+                    std::set<std::string>& seenFrom = rays[s->to];
+                    seenFrom.insert(s->from);
+                    if (resects_ && seenFrom.size() >= 2) learn(s->to); // an intersection
+                }
+            if (auto at = to.find(station); at != to.end())
+                for (const Sighting* s : at->second) {
+                    if (Known(s->from)) continue;
+                    int& weight = weights[s->setup][s->to];
+                    const int more = std::max(weight, s->distance ? 2 : 1) - weight;
+                    weight += more;
+                    int& count = equations.emplace(s->setup, -1).first->second;
+                    count += more;
+                    if (count > 1) learn(s->from); // a resection
+                }
+        }
+        return known_;
+    }
 
     bool Pass() {
         std::set<std::string> found;
@@ -96,7 +156,7 @@ private:
 
 } // namespace
 
-std::vector<std::string> UndeterminedStations(Computation& c) {
+std::vector<std::string> UndeterminedStations(Computation& c, DeterminationPath path) {
     const Grid& stations = c.tables.STNGrid;
     std::set<std::string> fixed;
     for (int r = 1; r < stations.Rows(); ++r) {
@@ -108,7 +168,7 @@ std::vector<std::string> UndeterminedStations(Computation& c) {
     std::vector<std::string> undetermined;
     if (fixed.empty()) return undetermined;
     const std::set<std::string> known =
-        Determination(Sightings(c.tables.gridCONTROL), fixed, c.mensor != nullptr).Grow();
+        Determination(Sightings(c.tables.gridCONTROL), fixed, c.mensor != nullptr).Grow(path);
     for (int r = 1; r < stations.Rows(); ++r) {
         const std::string name = stations.TextMatrix(r, StnName);
         if (StationStatus(stations.TextView(r, StnStatus)).IsPlaced() && !known.count(name))
@@ -119,9 +179,9 @@ std::vector<std::string> UndeterminedStations(Computation& c) {
 
 std::vector<std::string> StationsLeftWithoutCoordinates(Computation& c) {
     std::vector<std::string> left = UndeterminedStations(c);
+    std::unordered_set<std::string> named(left.begin(), left.end());
     for (const std::string& name : c.unplacedStations)
-        if (StationRow(c, name) < 0 && std::find(left.begin(), left.end(), name) == left.end())
-            left.push_back(name);
+        if (StationRow(c, name) < 0 && named.insert(name).second) left.push_back(name);
     return left;
 }
 

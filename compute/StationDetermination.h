@@ -20,10 +20,16 @@
 
 namespace vn::compute::modVarnelComps {
 
+// How the determined set is grown: taking up each station once as it becomes
+// determined, or in rounds over every observation until a round adds nothing
+// (the plain form, which the other must match).
+enum class DeterminationPath { Fastest, Rounds };
+
 // The placed stations of the station table that the observations do not fix
 // to the fixed stations, in table order; empty in a survey with no fixed
 // station.
-std::vector<std::string> UndeterminedStations(Computation& c);
+std::vector<std::string> UndeterminedStations(Computation& c,
+                                              DeterminationPath path = DeterminationPath::Fastest);
 
 // The stations of the run the computations could not place or determine: the
 // undetermined ones, then those no observation placed (removed by the

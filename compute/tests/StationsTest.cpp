@@ -3,6 +3,7 @@
 #include "RawFixture.h"
 #include "compute/ControlExtraction.h"
 #include "compute/MensorControl.h"
+#include "compute/StationDetermination.h"
 #include "compute/StationSolving.h"
 #include "compute/TableCells.h"
 #include "core/QivAngles.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace vn::compute {
 namespace {
@@ -232,6 +234,128 @@ TEST_F(Stations, AnsweringNoToTheTimeQuestionEndsSolving) {
     EXPECT_EQ(messages.messages[0].title, "Computations Warning");
     EXPECT_EQ(GetStnInfo(c, "A").status, "UNK");
     EXPECT_EQ(StationRow(c, "B"), -1) << "stations left unsolved are removed";
+}
+
+// Which stations the observations fix to the fixed ones, read straight from
+// the station and control tables: each station taken up once as it becomes
+// determined gives what rounds over every observation give, chains that take
+// several rounds and set-ups whose observations name two stations included.
+struct Determining : Stations {
+    struct Sighting {
+        std::string setup, from, to;
+        std::string how; // "a" an angle, "d" a distance, "x" not used
+    };
+
+    // The stations as "NAME:STATUS", an empty status for one not placed.
+    std::unique_ptr<Computation> Run(const std::vector<std::string>& stations,
+                                     const std::vector<Sighting>& sightings, bool resects) {
+        auto c = std::make_unique<Computation>(raw.grid(), settings, module);
+        Grid& s = c->tables.STNGrid;
+        for (const std::string& station : stations) {
+            const int row = InsertRow(s);
+            const std::size_t colon = station.find(':');
+            s.SetTextMatrix(row, StnName, station.substr(0, colon));
+            s.SetTextMatrix(row, StnStatus, station.substr(colon + 1));
+        }
+        Grid& g = c->tables.gridCONTROL;
+        for (const Sighting& o : sightings) {
+            const int row = InsertRow(g);
+            g.SetTextMatrix(row, CtlSetup, o.setup);
+            g.SetTextMatrix(row, CtlFrom, o.from);
+            g.SetTextMatrix(row, CtlTo, o.to);
+            if (o.how.find('a') != std::string::npos) g.SetTextMatrix(row, CtlHA, "010.00'00\"");
+            if (o.how.find('d') != std::string::npos) g.SetTextMatrix(row, CtlSD, "100.000");
+            SetTicked(g, row, o.how.find('x') == std::string::npos);
+        }
+        if (resects) {
+            EXPECT_TRUE(mensor.Load(VN_MENSOR_LIBRARY)) << mensor.Error();
+            c->mensor = mensor.Control();
+        }
+        return c;
+    }
+
+    RawBuilder raw;
+};
+
+TEST_F(Determining, EachStationTakenUpOnceMatchesRoundsOverEveryObservation) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> stations;
+        std::vector<Sighting> sightings;
+        std::vector<std::string> withResection, without; // undetermined, in table order
+    };
+    const Case cases[] = {
+        {"a chain of polar legs, listed backwards, ending in an angle alone",
+         {"A:FIX", "B:FLY", "C:FLY", "D:FLY", "E:FLY"},
+         {{"3", "C", "D", "a"}, {"2", "B", "C", "ad"}, {"1", "A", "B", "ad"}},
+         {"D", "E"},
+         {"D", "E"}},
+        {"a distance measured the other way",
+         {"A:FIX-EN", "B:FLY"},
+         {{"1", "A", "B", "a"}, {"2", "B", "A", "d"}},
+         {},
+         {}},
+        {"an unused observation places nothing", {"A:FIX", "B:FLY"}, {{"1", "A", "B", "adx"}}, {"B"}, {"B"}},
+        {"an intersection, and a leg on from it",
+         {"A:FIX", "B:FIX", "P:INT", "Q:FLY"},
+         {{"1", "A", "P", "a"}, {"2", "B", "P", "a"}, {"3", "P", "Q", "ad"}},
+         {},
+         {"P", "Q"}},
+        {"a resection on three angles",
+         {"A:FIX", "B:FIX", "C:FIX", "S:RES"},
+         {{"1", "S", "A", "a"}, {"1", "S", "B", "a"}, {"1", "S", "C", "a"}},
+         {},
+         {"S"}},
+        {"two angles, or one fixed station measured, resect nothing",
+         {"A:FIX", "B:FIX", "S:RES", "T:FLY"},
+         {{"1", "S", "A", "a"}, {"1", "S", "B", "a"}, {"2", "T", "A", "ad"}},
+         {"S", "T"},
+         {"S", "T"}},
+        {"a resection to stations determined in later rounds",
+         {"S:RES", "A:FIX", "B:FLY", "C:FLY"},
+         {{"1", "S", "C", "ad"}, {"1", "S", "B", "a"}, {"2", "B", "C", "ad"}, {"3", "A", "B", "ad"}},
+         {},
+         {"S"}},
+        // The set-up's count takes in both stations; the last one it names is resected.
+        {"a set-up whose observations name two stations",
+         {"A:FIX", "B:FIX", "C:FIX", "S:RES", "T:RES"},
+         {{"1", "S", "A", "a"}, {"1", "T", "B", "a"}, {"1", "S", "C", "a"}},
+         {"T"},
+         {"S", "T"}},
+    };
+    for (const Case& test : cases)
+        for (const bool resects : {true, false}) {
+            SCOPED_TRACE(std::string(test.name) + (resects ? "" : ", without the resection control"));
+            auto c = Run(test.stations, test.sightings, resects);
+            EXPECT_EQ(UndeterminedStations(*c), resects ? test.withResection : test.without);
+            EXPECT_EQ(UndeterminedStations(*c, DeterminationPath::Rounds),
+                      resects ? test.withResection : test.without);
+        }
+
+    // Small networks drawn at random, some set-ups naming two stations.
+    std::mt19937 random(169);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* how[] = {"a", "ad", "d", "ad", "a", "adx"};
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::string> names, stations;
+        for (int i = 0; i < 8; ++i) names.push_back(std::string(1, static_cast<char>('A' + i)));
+        for (const std::string& name : names)
+            stations.push_back(name + (pick(4) == 0 ? ":FIX" : pick(6) == 0 ? ":" : ":FLY"));
+        std::vector<Sighting> sightings;
+        for (int setup = 1, setups = 1 + pick(8); setup <= setups; ++setup) {
+            const std::string from = names[static_cast<std::size_t>(pick(8))];
+            for (int k = 0, targets = 1 + pick(4); k < targets; ++k) {
+                const std::string& at = pick(10) == 0 ? names[static_cast<std::size_t>(pick(8))] : from;
+                sightings.push_back(
+                    {std::to_string(setup), at, names[static_cast<std::size_t>(pick(8))], how[pick(6)]});
+            }
+        }
+        for (const bool resects : {true, false}) {
+            SCOPED_TRACE("random network " + std::to_string(round) + (resects ? "" : ", no resections"));
+            auto c = Run(stations, sightings, resects);
+            EXPECT_EQ(UndeterminedStations(*c), UndeterminedStations(*c, DeterminationPath::Rounds));
+        }
+    }
 }
 
 } // namespace
