@@ -4,12 +4,10 @@
 #include "FeatureLevels.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
-
-#include <sys/stat.h>
-#include <time.h>
 
 #include "AttributeLine.h"
 #include "FieldOrder.h"
@@ -27,6 +25,7 @@
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/ShellServices.h"
 #include "core/hosts/TesselHost.h"
+#include "platform/fileidentity/FileIdentity.h"
 #include "platform/profile/FileContents.h"
 
 using Qivutils::pt3d;
@@ -414,8 +413,10 @@ bool ShotCoordinator::HasSurfaceModel() const {
 // -1: the model does not hold the shot; 0: it took the place unchanged in
 // its triangles; 1: its triangles must be made again.
 int ShotCoordinator::sendPlace(int featureRow) {
-    const int rawRow = vb::ClampedInt(vb::Val(feat_.TextMatrix(featureRow, FieldOrder.FeatRaw)));
-    if (rawRow <= 0 || rawRow >= raw_.Rows()) return -1;
+    // The shot as the model's numbers and the point index name it (the Raw
+    // cell's leading whole number), so that its place reaches its own point.
+    const int rawRow = FeatureRows::RawRowOf(feat_, raw_, featureRow);
+    if (rawRow <= 0) return -1;
     const int point = modelPoint(surface_.surfaceFile, featureRow);
     if (point < 0) return -1;
     const std::string xyz = ModelPosition(raw_.TextMatrix(rawRow, rawCol("373839")));
@@ -446,8 +447,8 @@ int ShotCoordinator::PassPlacesToModel(const std::vector<int>& rawRows) {
         bool changed = false;
         for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row) {
             if (feat_.RowOutlineLevel(row) != kPointLevel) continue;
-            const int raw = vb::ClampedInt(vb::Val(feat_.VSFlexgrid().TextView(row, FieldOrder.FeatRaw)));
-            if (raw <= 0 || raw >= raw_.Rows() || !moved[static_cast<std::size_t>(raw)]) continue;
+            const int raw = FeatureRows::RawRowOf(feat_, raw_, row);
+            if (raw <= 0 || !moved[static_cast<std::size_t>(raw)]) continue;
             const int sent = sendPlace(row);
             held += sent >= 0;
             changed = changed || sent > 0;
@@ -462,8 +463,9 @@ int ShotCoordinator::PassPlacesToModel(const std::vector<int>& rawRows) {
 
 void ShotCoordinator::UpdateXYZStatusByRaw(int rawRow) {
     vn::Guarded("UpdateXYZStatusByRaw", 1487, [&] {
+        if (rawRow <= 0) return;
         for (int row = 0; row < feat_.Rows(); ++row)
-            if (vb::Val(feat_.VSFlexgrid().TextView(row, FieldOrder.FeatRaw)) == rawRow) UpdateXYZStatus(row);
+            if (FeatureRows::RawRowOf(feat_, raw_, row) == rawRow) UpdateXYZStatus(row);
     });
 }
 
@@ -502,56 +504,34 @@ namespace {
 // The numbers kept beside a model, taken again from the file only when its
 // bytes changed: an edit of one shot makes a coordinator or two, each sending
 // a setting or two, and the file names every shot of the survey.
-// What tells one state of the numbers file from another without reading it:
-// inode, size and both times to the nanosecond. It proves the bytes unchanged
-// only when both times lay well behind the clock when it was taken (a file
-// written again within the file system's time step could keep its times).
-struct FileStamp {
-    bool known = false, settled = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t modified = 0, changed = 0;
-
-    static FileStamp Of(const std::string& path) {
-        constexpr std::int64_t kSettleNs = 2'000'000'000;
-        struct stat st {};
-        FileStamp stamp;
-        if (::stat(path.c_str(), &st) != 0) return stamp;
-        auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        stamp = {true, false, st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
-        stamp.settled = std::max(stamp.modified, stamp.changed) + kSettleNs < ns(now);
-        return stamp;
-    }
-    bool ProvesSame(const FileStamp& now) const {
-        return known && settled && now.known && device == now.device && inode == now.inode &&
-               size == now.size && modified == now.modified && changed == now.changed;
-    }
-};
-
 std::shared_ptr<const ModelPointNumbers> NumbersOf(const std::string& model) {
     struct Kept {
         std::optional<std::string> bytes;
-        FileStamp stamp;
+        std::optional<vn::files::FileIdentity> identity; // the file's when its bytes were read
         std::shared_ptr<const ModelPointNumbers> numbers;
     };
     constexpr std::size_t kModelsKept = 8;
     static std::map<std::string, Kept> kept;
     const std::string path = Qivutils::ResolveFileName(ModelPointNumbers::FileOf(model));
-    // The file is read again only when its stamp does not prove it unchanged.
-    const FileStamp stamp = FileStamp::Of(path);
+    // The file is read again only when its identity does not prove it unchanged:
+    // the same file with the same times, which lay well behind the clock when kept.
+    std::optional<vn::files::FileIdentity> identity;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        if (vn::files::FileIdentity now; vn::files::IdentifyOpenFile(file, now)) identity = now;
+        std::fclose(file);
+    }
     auto found = kept.find(model);
-    if (found != kept.end() && found->second.stamp.ProvesSame(stamp)) return found->second.numbers;
+    if (found != kept.end() && identity && found->second.identity && found->second.identity->settled &&
+        found->second.identity->SameFile(*identity))
+        return found->second.numbers;
     std::optional<std::string> bytes = vn::files::ReadWholeFile(path);
     if (found != kept.end() && found->second.bytes == bytes) {
-        found->second.stamp = stamp;
+        found->second.identity = identity;
         return found->second.numbers;
     }
     if (kept.size() >= kModelsKept) kept.clear();
     auto numbers = std::make_shared<const ModelPointNumbers>(ModelPointNumbers::Read(model));
-    kept.insert_or_assign(model, Kept{std::move(bytes), stamp, numbers});
+    kept.insert_or_assign(model, Kept{std::move(bytes), identity, numbers});
     return numbers;
 }
 

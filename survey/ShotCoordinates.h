@@ -74,6 +74,8 @@ public:
     // A shot's position passed to the project's model, which is triangulated
     // again when the shot moved in plan (or the view redrawn).
     void UpdateXYZStatus(int featureRow);
+    // The same for each feature row that stands for the raw row (its Raw cell's
+    // leading whole number, FeatureRows::RawRowOf).
     void UpdateXYZStatusByRaw(int rawRow);
     // The places of the shots of these raw rows passed to the project's model
     // at once (after a step that moved many: a re-coordination, a transform),

@@ -2,12 +2,16 @@
 // the surface-model updates.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "RawGridFixture.h"
+#include "platform/fileidentity/FileIdentity.h"
 #include "platform/profile/FileContents.h"
+#include "survey/FeaturePointIndex.h"
 #include "survey/ModelPointNumbers.h"
 #include "survey/SurveyPointEdits.h"
 #include "testsupport/FileSizeLimit.h"
@@ -579,6 +583,155 @@ TEST_F(ShotCoordinatesTest, NumbersThatCannotFollowTheRowsNameNoShot) {
     EXPECT_TRUE(putBack.Kept()) << "never taken for a model made before numbers were kept";
     for (int row = 1; row < grids.gridFeat.Rows(); ++row)
         EXPECT_EQ(putBack.NumberOf(grids.gridFeat.VSFlexgrid(), row), -1) << "feature row " << row;
+}
+
+// The model's numbers are kept between edits and taken again from their file
+// only when its identity does not prove it unchanged. With the file clock an
+// hour on, every identity counts as settled, so the proof is what is judged: a
+// rewrite in place of the same size, a file renamed over it and its deletion
+// are each seen by the next edit.
+TEST_F(ShotCoordinatesTest, KeptModelNumbersFollowEveryChangeOfASettledFile) {
+    struct ClockAnHourOn {
+        static std::int64_t Now() {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       (std::chrono::system_clock::now() + std::chrono::hours(1)).time_since_epoch())
+                .count();
+        }
+        ClockAnHourOn() { vn::files::SetFileClock(Now); }
+        ~ClockAnHourOn() { vn::files::SetFileClock(nullptr); }
+    } clock;
+    RecordingTesselHost surface;
+    App().Tessel = &surface;
+    App().strSurfaceFile = folder.root() + "/SURFACE1.TRI";
+    App().ProjectSettings.ModelSettings.strModelFile = App().strSurfaceFile;
+    WriteFile(App().strSurfaceFile, "model");
+    for (int row = 1; row <= 3; ++row) {
+        const int shot = Raw("", {{"373839", "1,2,3"}});
+        grids.gridFeat.AddItem("");
+        grids.gridFeat.SetRowOutlineLevel(row, 3);
+        grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatRaw, std::to_string(shot));
+        grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatModel, "1");
+    }
+    const std::string numbersFile = ModelPointNumbers::FileOf(App().strSurfaceFile);
+    const std::string forward = "VN5 Point Numbers\r\n7,1\r\n8,2\r\n9,3\r\n";
+    const std::string backward = "VN5 Point Numbers\r\n9,1\r\n8,2\r\n7,3\r\n";
+    auto pointsSent =
+        [&] { // the model's numbers of feature rows 1 to 3, each edit by a coordinator of its own
+            std::vector<int> points;
+            for (int row = 1; row <= 3; ++row) {
+                surface.pointSettings.clear();
+                EXPECT_TRUE(grids.Shots().UpdateBXYStatus(row, 1));
+                points.push_back(surface.pointSettings.empty() ? 0 : surface.pointSettings.back().point);
+            }
+            return points;
+        };
+
+    WriteFile(numbersFile, forward);
+    // Written long ago: the rewrite below, however soon, has other times.
+    std::filesystem::last_write_time(numbersFile,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+    EXPECT_EQ(pointsSent(), (std::vector<int>{7, 8, 9}));
+    EXPECT_EQ(pointsSent(), (std::vector<int>{7, 8, 9})) << "kept";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> points;
+    };
+    const Step steps[] = {
+        {"rewritten in place, the same size",
+         [&] {
+             std::FILE* file = std::fopen(numbersFile.c_str(), "wb");
+             ASSERT_NE(file, nullptr);
+             std::fwrite(backward.data(), 1, backward.size(), file);
+             std::fclose(file);
+         },
+         {9, 8, 7}},
+        {"another file renamed over it",
+         [&] {
+             std::string reason;
+             ASSERT_TRUE(ModelPointNumbers::Write(App().strSurfaceFile, {{7, 1}, {8, 2}, {9, 3}}, &reason))
+                 << reason;
+         },
+         {7, 8, 9}},
+        {"deleted: a model without numbers, addressed by feature rows",
+         [&] { std::remove(numbersFile.c_str()); },
+         {1, 2, 3}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(pointsSent(), step.points);
+    }
+    App().Tessel = nullptr;
+}
+
+// A point row names its shot by the Raw cell's leading whole number, as the
+// point index and the model's numbers read it; a shot's place goes to the
+// model's point of that same shot by every route, never the place of the shot
+// another reading of the cell would name ("1.2e1" is shot 1, not 12).
+TEST_F(ShotCoordinatesTest, AShotsPlaceGoesToItsOwnModelPointWhateverTheRawCellsForm) {
+    RecordingTesselHost surface;
+    RecordingCADctrl cad;
+    App().Tessel = &surface;
+    App().pCAD = &cad;
+    App().strSurfaceFile = folder.root() + "/SURFACE1.TRI";
+    App().ProjectSettings.ModelSettings.strModelFile = App().strSurfaceFile;
+    WriteFile(App().strSurfaceFile, "model");
+    std::vector<ModelPointNumbers::Dumped> dumped;
+    for (int k = 1; k <= 12; ++k) {
+        const std::string at = std::to_string(k);
+        ASSERT_EQ(Raw("", {{"373839", at + "," + at + "," + at}}), k);
+        dumped.push_back({100 + k, k});
+    }
+    std::string reason;
+    ASSERT_TRUE(ModelPointNumbers::Write(App().strSurfaceFile, dumped, &reason)) << reason;
+    grids.gridFeat.AddItem("");
+    grids.gridFeat.SetRowOutlineLevel(1, 3);
+
+    struct Route {
+        const char* what;
+        std::function<void()> send;
+    };
+    const Route routes[] = {
+        {"the feature row", [&] { grids.Shots().UpdateXYZStatus(1); }},
+        {"by raw row, 1 and 12",
+         [&] {
+             grids.Shots().UpdateXYZStatusByRaw(1);
+             grids.Shots().UpdateXYZStatusByRaw(12);
+         }},
+        {"the places of 1 and 12 at once",
+         [&] {
+             grids.Shots().PassPlacesToModel({1, 12});
+         }},
+    };
+    struct Case {
+        const char* cell;
+        int shot; // 0: the cell names no shot, nothing is sent
+    };
+    const Case cases[] = {{"12", 12}, {" 12", 12}, {"12.0", 12}, {"1.2e1", 1}, {"+12", 0}};
+    for (const Case& c : cases) {
+        grids.gridFeat.SetTextMatrix(1, FieldOrder.FeatRaw, c.cell);
+        const std::vector<int> indexed = survey::FeaturePointIndex::Of(grids.gridFeat, grids.gridRAW)
+                                             .PointRowsOfRaw(grids.gridFeat, grids.gridRAW, c.shot);
+        EXPECT_EQ(indexed, c.shot ? std::vector<int>{1} : std::vector<int>{})
+            << c.cell << ": the point index";
+        for (const Route& route : routes) {
+            SCOPED_TRACE(std::string(c.cell) + ", " + route.what);
+            surface.pointSettings.clear();
+            route.send();
+            if (c.shot == 0) {
+                EXPECT_TRUE(surface.pointSettings.empty());
+                continue;
+            }
+            ASSERT_EQ(surface.pointSettings.size(), 1u);
+            const std::string at = std::to_string(c.shot);
+            EXPECT_EQ(surface.pointSettings[0].point, 100 + c.shot);
+            EXPECT_EQ(surface.pointSettings[0].value, at + "," + at + "," + at);
+        }
+    }
+    App().Tessel = nullptr;
+    App().pCAD = nullptr;
 }
 
 } // namespace
