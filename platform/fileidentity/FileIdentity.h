@@ -7,7 +7,7 @@
 // another file over it leaves it without links, and renaming it away changes its
 // change time.
 //
-// One library for the libraries that keep files between calls (Tessel and Alignor
+// One library for the libraries that keep files between calls (Tessel, Alignor and the survey
 // each build it in, with a clock of their own).
 #include <cstdint>
 #include <cstdio>
