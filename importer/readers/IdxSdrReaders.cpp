@@ -2,9 +2,9 @@
 #include "importer/ModeLoader.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "core/QivAngles.h"
 #include "core/QivText.h"
@@ -29,8 +29,17 @@ std::string Without(std::string_view text, char removed) {
 // The angle unit the header's "ANGULAR" line names (GRADS, DEG, DMS, MIL).
 enum class IdxAngles { Dms, Gon, Degrees, Mil };
 
+// Whether a cell of the row holds "ANGULAR" (the row's cells joined by blanks
+// hold it only so, and most rows do not).
+bool RowNamesAngular(const vn::grid::Grid& in, int r) {
+    for (int c = 0; c < in.Cols(); ++c)
+        if (CellAt(in, r, c).find("ANGULAR") != std::string_view::npos) return true;
+    return false;
+}
+
 IdxAngles AngleUnitOf(const vn::grid::Grid& in) {
     for (int r = 0; r < in.Rows(); ++r) {
+        if (!RowNamesAngular(in, r)) continue;
         std::string text;
         for (int c = 0; c < in.Cols(); ++c) text += std::string(CellAt(in, r, c)) + " ";
         const std::size_t at = text.find("ANGULAR");
@@ -47,8 +56,9 @@ IdxAngles AngleUnitOf(const vn::grid::Grid& in) {
 
 // An angle in the file's unit as degrees, minutes and seconds.
 std::string AngleText(const std::string& value, IdxAngles unit) {
+    if (unit == IdxAngles::Dms) return value;
     const std::optional<double> number = vb::ParseNumber(value);
-    if (!number || unit == IdxAngles::Dms) return value;
+    if (!number) return value;
     const double degrees = unit == IdxAngles::Gon   ? *number * 0.9
                            : unit == IdxAngles::Mil ? *number * 360.0 / 6400.0
                                                     : *number;
@@ -78,14 +88,14 @@ public:
     // The database's placed points that no set-up or observation named (a
     // manhole given by its coordinates) come in as coordinated points.
     void UnusedPoints() {
-        for (const IDXDatabase::Point& p : database_.Points()) {
-            if (used_.count(p.key) || used_.count(p.name) || p.name.empty() || p.east.empty() ||
-                p.north.empty())
-                continue;
-            std::string name = p.name, code = p.code, e = p.east, n = p.north, z = p.elevation;
+        database_.ForEachListed([&](const IDXDatabase::Point& p) {
+            if (p.name.empty() || p.east.empty() || p.north.empty() || used_.Contains(p.key) ||
+                used_.Contains(p.name))
+                return;
+            std::string name(p.name), code(p.code), e(p.east), n(p.north), z(p.elevation);
             ctx_.out.AddPoint(name, code);
             ctx_.out.AddCoords(e, n, z);
-        }
+        });
     }
 
 private:
@@ -115,18 +125,18 @@ private:
                 height_ = Without(cell(r, 3), ';'), heightRow_ = r;
         });
         if (end >= rows()) return end;
-        used_.insert(station_);
-        std::string station = station_, height = height_, noCode;
-        if (!RequireName(ctx_, start, "station", station) ||
-            !SoundNumbers(ctx_, heightRow_, {{"instrument height", height, false}})) {
+        used_.Add(station_);
+        if (!RequireName(ctx_, start, "station", station_) ||
+            !SoundNumbers(ctx_, heightRow_, {{"instrument height", height_, false}})) {
             ctx_.out.LeaveOutSetup();
             return end;
         }
+        std::string station(station_), height = height_, noCode;
         ctx_.out.AddSetup(station, height, noCode);
-        const IDXDatabase::Point* p = database_.Find(stationKey_, station_);
-        if (p) used_.insert(p->key);
+        const std::optional<IDXDatabase::Point> p = database_.Find(stationKey_, station_);
+        if (p) used_.Add(p->key);
         if (p && !p->east.empty() && !p->north.empty()) {
-            std::string e = p->east, n = p->north, z = p->elevation;
+            std::string e(p->east), n(p->north), z(p->elevation);
             ctx_.out.AddCoords(e, n, z);
         }
         return end;
@@ -143,43 +153,54 @@ private:
     // knows as control (CLASS FIX) is a control shot; in a list without classes
     // a target beginning "STN" is.
     void Observation(int r) {
-        std::string target = Without(IDXDatabase::Value(cell(r, 3)), ',');
+        const std::string_view target = TargetAt(r);
         if (!RequireName(ctx_, r, "target", target)) return;
-        used_.insert(target);
-        const std::string key = IDXDatabase::Value(cell(r, 2));
-        std::string code = database_.GetIDXDB(key, "C");
-        const IDXDatabase::Point* known = database_.Find(key, target);
-        if (known) used_.insert(known->key);
-        const bool station = database_.HasClasses()
-                                 ? known && known->cls == "FIX"
-                                 : vb::UCase(std::string_view(target).substr(0, 3)) == "STN";
-        std::string h = IDXDatabase::Value(cell(r, 5)), v = IDXDatabase::Value(cell(r, 6)),
-                    slope = IDXDatabase::Value(cell(r, 7)), height = IDXDatabase::Value(cell(r, 8));
+        used_.Add(target);
+        const std::optional<IDXDatabase::Point> byKey = database_.ByKey(IDXDatabase::Value(cell(r, 2)));
+        const std::optional<IDXDatabase::Point> known = byKey ? byKey : database_.ByName(target);
+        if (known) used_.Add(known->key);
+        const bool station =
+            database_.HasClasses() ? known && known->cls == "FIX" : vb::UCase(target.substr(0, 3)) == "STN";
+        const std::string_view h = IDXDatabase::Value(cell(r, 5)), v = IDXDatabase::Value(cell(r, 6)),
+                               slope = IDXDatabase::Value(cell(r, 7)),
+                               height = IDXDatabase::Value(cell(r, 8));
         if (!SoundObservation(ctx_, r, station ? Sighting::Control : Sighting::Shot, h, v, slope, height))
             return;
-        h = AngleText(h, angles_), v = AngleText(v, angles_);
+        std::string name(target), code = IDXDatabase::GetIDXDB(byKey, "C");
         if (station) {
-            std::string e = database_.GetIDXDB(key, "E"), n = database_.GetIDXDB(key, "N"),
-                        z = database_.GetIDXDB(key, "Z");
+            std::string e = IDXDatabase::GetIDXDB(byKey, "E"), n = IDXDatabase::GetIDXDB(byKey, "N"),
+                        z = IDXDatabase::GetIDXDB(byKey, "Z");
             if (!SoundNumbers(ctx_, r,
                               {{"database easting", e, false},
                                {"database northing", n, false},
                                {"database height", z, false}}))
                 return;
-            ctx_.out.AddRO(target, code);
+            ctx_.out.AddRO(name, code);
             ctx_.out.AddCoords(e, n, z);
         } else {
-            ctx_.out.AddPoint(target, code);
+            ctx_.out.AddPoint(name, code);
         }
-        ctx_.out.AddRawData(h, v, slope, height);
+        std::string horizontal = AngleText(std::string(h), angles_),
+                    vertical = AngleText(std::string(v), angles_), distance(slope), targetHeight(height);
+        ctx_.out.AddRawData(horizontal, vertical, distance, targetHeight);
+    }
+
+    // An observation's target: its value without commas, a view into the grid
+    // unless a comma was taken out of it (then kept in madeNames_).
+    std::string_view TargetAt(int r) {
+        const std::string_view value = IDXDatabase::Value(cell(r, 3));
+        if (value.find(',') == std::string_view::npos) return value;
+        return madeNames_.emplace_back(Without(value, ','));
     }
 
     ImportContext& ctx_;
     const IDXDatabase& database_;
     const IdxAngles angles_;
-    std::string station_, stationKey_, height_; // carried from one set-up block to the next
+    std::string_view station_, stationKey_; // carried from one set-up block to the next
+    std::string height_;
     int heightRow_ = 0;
-    std::set<std::string> used_; // the names and keys of the points set-ups and observations named
+    std::deque<std::string> madeNames_; // targets not as the grid holds them
+    TextIndex used_;                    // the names and keys of the points set-ups and observations named
 };
 
 // The layout of an SDR file's coordinate records, as its header record
@@ -243,23 +264,58 @@ void SdrCoordinateRecord(ImportContext& ctx, const SdrLayout& layout, int r, boo
 
 } // namespace
 
-std::string IDXDatabase::Value(std::string_view cell) {
-    std::string value = vb::Trim(cell);
-    if (value.ends_with(';')) value = vb::Trim(std::string_view(value).substr(0, value.size() - 1));
-    if (value.ends_with(',')) value = vb::Trim(std::string_view(value).substr(0, value.size() - 1));
+namespace {
+
+std::string_view WithoutBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Whether cells 0 and 1 of the row, joined, may be the point list's
+// "POINTS(...)" line or its "END POINTS": most rows are not, and are not joined.
+bool MayBoundPointList(const vn::grid::Grid& grid, int r) {
+    const std::string_view first = CellAt(grid, r, 0).empty() ? CellAt(grid, r, 1) : CellAt(grid, r, 0);
+    return first.starts_with('P') || first.starts_with('E');
+}
+
+} // namespace
+
+std::string_view IDXDatabase::Value(std::string_view cell) {
+    std::string_view value = WithoutBlanks(cell);
+    if (value.ends_with(';')) value = WithoutBlanks(value.substr(0, value.size() - 1));
+    if (value.ends_with(',')) value = WithoutBlanks(value.substr(0, value.size() - 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
     return value;
 }
 
-IDXDatabase::IDXDatabase(const vn::grid::Grid& grid) {
-    // The columns of the point list where its "POINTS(...)" line names them;
-    // else key, name, east, north, elevation and code in cells 2 to 7.
+IDXDatabase::IDXDatabase(const vn::grid::Grid& grid)
+    : grid_(grid), byKey_(static_cast<std::size_t>(std::max(grid.Rows() - 1, 0))) {
+    int first = 1, last = grid.Rows() - 1;
+    readColumns(first, last);
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const std::string_view key = valueAt(r, kKey);
+        if (key.empty()) continue;
+        byKey_.Add(key, static_cast<int>(rows_.size()));
+        rows_.push_back(r);
+    }
+    firstListed_ = static_cast<int>(std::lower_bound(rows_.begin(), rows_.end(), first) - rows_.begin());
+    endListed_ = static_cast<int>(std::upper_bound(rows_.begin(), rows_.end(), last) - rows_.begin());
+    byName_ = TextIndex(static_cast<std::size_t>(endListed_ - firstListed_));
+    for (int i = firstListed_; i < endListed_; ++i)
+        if (const std::string_view name = valueAt(rows_[i], kName); !name.empty()) byName_.Set(name, i);
+}
+
+// The columns of the point list where its "POINTS(...)" line names them;
+// else key, name, east, north, elevation and code in cells 2 to 7. The rows
+// of the list, when it has that line, into first and last.
+void IDXDatabase::readColumns(int& first, int& last) {
     std::map<std::string, int> column = {{"PointNo", 2}, {"PointID", 3},   {"East", 4},
                                          {"North", 5},   {"Elevation", 6}, {"Code", 7}};
-    int first = 1, last = grid.Rows() - 1;
-    for (int r = 0; r < grid.Rows(); ++r) {
-        const std::string line = std::string(CellAt(grid, r, 0)) + std::string(CellAt(grid, r, 1));
+    for (int r = 0; r < grid_.Rows(); ++r) {
+        if (!MayBoundPointList(grid_, r)) continue;
+        const std::string line = std::string(CellAt(grid_, r, 0)) + std::string(CellAt(grid_, r, 1));
         if (line.starts_with("POINTS") && line.find('(') != std::string::npos) {
             std::string names = line.substr(line.find('(') + 1);
             std::erase(names, ')');
@@ -272,47 +328,47 @@ IDXDatabase::IDXDatabase(const vn::grid::Grid& grid) {
             break;
         }
     }
-    auto at = [&](int r, const char* name) {
-        const auto c = column.find(name);
-        return c == column.end() ? std::string() : Value(CellAt(grid, r, c->second));
-    };
-    for (int r = grid.Rows() - 1; r >= 1; --r) {
-        const std::string key = Value(CellAt(grid, r, column["PointNo"]));
-        if (key.empty()) continue;
-        rowOfKey_[key] = static_cast<int>(points_.size());
-        Point p{key,           at(r, "PointID"), at(r, "East"), at(r, "North"), at(r, "Elevation"),
-                at(r, "Code"), at(r, "CLASS")};
-        points_.push_back(std::move(p));
-        if (r >= first && r <= last) listed_.push_back(static_cast<int>(points_.size()) - 1);
+    static constexpr const char* kNames[kItemCount] = {"PointNo",   "PointID", "East", "North",
+                                                       "Elevation", "Code",    "CLASS"};
+    for (int item = 0; item < kItemCount; ++item) {
+        const auto c = column.find(kNames[item]);
+        columns_[item] = c == column.end() ? -1 : c->second;
     }
-    for (int i : listed_)
-        if (!points_[i].name.empty()) rowOfName_.emplace(points_[i].name, i);
 }
 
-std::string IDXDatabase::GetIDXDB(std::string_view key, std::string_view item) const {
+std::string_view IDXDatabase::valueAt(int row, Item item) const {
+    return columns_[item] < 0 ? std::string_view() : Value(CellAt(grid_, row, columns_[item]));
+}
+
+IDXDatabase::Point IDXDatabase::pointAt(int index) const {
+    const int r = rows_[index];
+    return {valueAt(r, kKey),       valueAt(r, kName), valueAt(r, kEast), valueAt(r, kNorth),
+            valueAt(r, kElevation), valueAt(r, kCode), valueAt(r, kClass)};
+}
+
+std::optional<IDXDatabase::Point> IDXDatabase::ByKey(std::string_view key) const {
+    const int found = byKey_.Find(Value(key));
+    return found < 0 ? std::nullopt : std::optional<Point>(pointAt(found));
+}
+
+std::optional<IDXDatabase::Point> IDXDatabase::ByName(std::string_view name) const {
+    const int found = byName_.Find(name);
+    return found < 0 ? std::nullopt : std::optional<Point>(pointAt(found));
+}
+
+std::optional<IDXDatabase::Point> IDXDatabase::Find(std::string_view key, std::string_view name) const {
+    if (std::optional<Point> point = ByKey(key)) return point;
+    return ByName(name);
+}
+
+std::string IDXDatabase::GetIDXDB(const std::optional<Point>& point, std::string_view item) {
     return vn::Guarded("GetIDXDB", ErrGetIDXDB, [&]() -> std::string {
         static constexpr std::string_view kItems = "ENZC";
         const std::size_t at = item.size() == 1 ? kItems.find(item[0]) : std::string_view::npos;
-        const auto found = rowOfKey_.find(Value(key));
-        if (at == std::string_view::npos || found == rowOfKey_.end()) return {};
-        const Point& p = points_[found->second];
-        const std::string* items[] = {&p.east, &p.north, &p.elevation, &p.code};
-        return *items[at];
+        if (at == std::string_view::npos || !point) return {};
+        const std::string_view items[] = {point->east, point->north, point->elevation, point->code};
+        return std::string(items[at]);
     });
-}
-
-const IDXDatabase::Point* IDXDatabase::Find(std::string_view key, std::string_view name) const {
-    if (const auto found = rowOfKey_.find(Value(key)); found != rowOfKey_.end())
-        return &points_[found->second];
-    if (const auto found = rowOfName_.find(std::string(name)); found != rowOfName_.end())
-        return &points_[found->second];
-    return nullptr;
-}
-
-std::vector<IDXDatabase::Point> IDXDatabase::Points() const {
-    std::vector<Point> points;
-    for (auto it = listed_.rbegin(); it != listed_.rend(); ++it) points.push_back(points_[*it]);
-    return points;
 }
 
 void LeicaIDXtoVN5(ImportContext& ctx) {

@@ -20,12 +20,14 @@
 // coordinate record without its point, or an SDR record whose easting or northing
 // is not a number, is left out; a section or block without its end line ends at the
 // end of the file, keeping what was read.
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "importer/ImportContext.h"
+#include "importer/TextIndex.h"
 
 namespace importer {
 
@@ -37,30 +39,49 @@ void SDRCoordinatesToVN5(ImportContext& ctx);
 // key, name, east, north, elevation and code in cells 2 to 7. Values are read
 // without the "," that follows each and the ";" that ends a record, and text
 // without its quotes. A key of no point of the list is looked up on every row
-// from row 1, as the observation lines give their keys the same way.
+// from row 1, as the observation lines give their keys the same way. A key
+// found on several rows gives the first, a name the last of the list.
+//
+// The database holds the rows of its points and indexes their keys and names
+// as views into the grid's cells: the grid must outlive it, unchanged.
 class IDXDatabase {
 public:
+    // A point's values, views into the grid's cells.
     struct Point {
-        std::string key, name, east, north, elevation, code, cls;
+        std::string_view key, name, east, north, elevation, code, cls;
     };
 
     explicit IDXDatabase(const vn::grid::Grid& grid);
-    // Item "E", "N", "Z" or "C" of the point of the key; "" for a key not found or another item.
-    std::string GetIDXDB(std::string_view key, std::string_view item) const;
-    // The point of the key, else of the name; nullptr when neither is known.
-    const Point* Find(std::string_view key, std::string_view name) const;
-    // The points of the list, in its order.
-    std::vector<Point> Points() const;
+    // The point of the key; none when no row has the key.
+    std::optional<Point> ByKey(std::string_view key) const;
+    // The point of the list of the name; none when no point of the list has it.
+    std::optional<Point> ByName(std::string_view name) const;
+    // The point of the key, else of the name; none when neither is known.
+    std::optional<Point> Find(std::string_view key, std::string_view name) const;
+    // Item "E", "N", "Z" or "C" of the point; "" for no point or another item.
+    static std::string GetIDXDB(const std::optional<Point>& point, std::string_view item);
+    // Each point of the list, in its order.
+    template <class Visit> void ForEachListed(Visit visit) const {
+        for (int i = firstListed_; i < endListed_; ++i) visit(pointAt(i));
+    }
     // Whether the list gives each point's class (CLASS: FIX for control).
     bool HasClasses() const { return classes_; }
 
     // A cell's value: blanks, the "," after it, a closing ";" and a text's quotes taken off.
-    static std::string Value(std::string_view cell);
+    static std::string_view Value(std::string_view cell);
 
 private:
-    std::vector<Point> points_;
-    std::vector<int> listed_; // the points of the list itself, last first
-    std::unordered_map<std::string, int> rowOfKey_, rowOfName_;
+    // The point's values by their column; -1 for a column the list does not have.
+    enum Item { kKey, kName, kEast, kNorth, kElevation, kCode, kClass, kItemCount };
+    void readColumns(int& first, int& last);
+    Point pointAt(int index) const;
+    std::string_view valueAt(int row, Item item) const;
+
+    const vn::grid::Grid& grid_;
+    std::array<int, kItemCount> columns_{};
+    std::vector<int> rows_;               // the rows of the points, in the file's order
+    int firstListed_ = 0, endListed_ = 0; // the points of the list itself
+    TextIndex byKey_, byName_;
     bool classes_ = false;
 };
 
