@@ -2,7 +2,6 @@
 #include "importer/ModeLoader.h"
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <optional>
 
@@ -68,7 +67,7 @@ std::string AngleText(const std::string& value, IdxAngles unit) {
 // The THEODOLITE section, row by row; one row index shared by the blocks.
 class TheodoliteReader {
 public:
-    TheodoliteReader(ImportContext& ctx, const IDXDatabase& database)
+    TheodoliteReader(ImportContext& ctx, IDXDatabase& database)
         : ctx_(ctx), database_(database), angles_(AngleUnitOf(ctx.grdIN)) {}
 
     // From the row after "THEODOLITE" to its "END THEODOLITE"; returns that row.
@@ -88,10 +87,8 @@ public:
     // The database's placed points that no set-up or observation named (a
     // manhole given by its coordinates) come in as coordinated points.
     void UnusedPoints() {
-        database_.ForEachListed([&](const IDXDatabase::Point& p) {
-            if (p.name.empty() || p.east.empty() || p.north.empty() || used_.Contains(p.key) ||
-                used_.Contains(p.name))
-                return;
+        database_.ForEachUnnamed([&](const IDXDatabase::Point& p) {
+            if (p.name.empty() || p.east.empty() || p.north.empty()) return;
             std::string name(p.name), code(p.code), e(p.east), n(p.north), z(p.elevation);
             ctx_.out.AddPoint(name, code);
             ctx_.out.AddCoords(e, n, z);
@@ -125,7 +122,7 @@ private:
                 height_ = Without(cell(r, 3), ';'), heightRow_ = r;
         });
         if (end >= rows()) return end;
-        used_.Add(station_);
+        database_.MarkNamed(station_);
         if (!RequireName(ctx_, start, "station", station_) ||
             !SoundNumbers(ctx_, heightRow_, {{"instrument height", height_, false}})) {
             ctx_.out.LeaveOutSetup();
@@ -134,7 +131,7 @@ private:
         std::string station(station_), height = height_, noCode;
         ctx_.out.AddSetup(station, height, noCode);
         const std::optional<IDXDatabase::Point> p = database_.Find(stationKey_, station_);
-        if (p) used_.Add(p->key);
+        if (p) database_.MarkKeyNamed(*p);
         if (p && !p->east.empty() && !p->north.empty()) {
             std::string e(p->east), n(p->north), z(p->elevation);
             ctx_.out.AddCoords(e, n, z);
@@ -153,14 +150,15 @@ private:
     // knows as control (CLASS FIX) is a control shot; in a list without classes
     // a target beginning "STN" is.
     void Observation(int r) {
-        const std::string_view target = TargetAt(r);
+        const std::string target = Without(IDXDatabase::Value(cell(r, 3)), ',');
         if (!RequireName(ctx_, r, "target", target)) return;
-        used_.Add(target);
+        database_.MarkNamed(target);
         const std::optional<IDXDatabase::Point> byKey = database_.ByKey(IDXDatabase::Value(cell(r, 2)));
         const std::optional<IDXDatabase::Point> known = byKey ? byKey : database_.ByName(target);
-        if (known) used_.Add(known->key);
-        const bool station =
-            database_.HasClasses() ? known && known->cls == "FIX" : vb::UCase(target.substr(0, 3)) == "STN";
+        if (known) database_.MarkKeyNamed(*known);
+        const bool station = database_.HasClasses()
+                                 ? known && known->cls == "FIX"
+                                 : vb::UCase(std::string_view(target).substr(0, 3)) == "STN";
         const std::string_view h = IDXDatabase::Value(cell(r, 5)), v = IDXDatabase::Value(cell(r, 6)),
                                slope = IDXDatabase::Value(cell(r, 7)),
                                height = IDXDatabase::Value(cell(r, 8));
@@ -185,22 +183,12 @@ private:
         ctx_.out.AddRawData(horizontal, vertical, distance, targetHeight);
     }
 
-    // An observation's target: its value without commas, a view into the grid
-    // unless a comma was taken out of it (then kept in madeNames_).
-    std::string_view TargetAt(int r) {
-        const std::string_view value = IDXDatabase::Value(cell(r, 3));
-        if (value.find(',') == std::string_view::npos) return value;
-        return madeNames_.emplace_back(Without(value, ','));
-    }
-
     ImportContext& ctx_;
-    const IDXDatabase& database_;
+    IDXDatabase& database_; // marking the points named
     const IdxAngles angles_;
     std::string_view station_, stationKey_; // carried from one set-up block to the next
     std::string height_;
     int heightRow_ = 0;
-    std::deque<std::string> madeNames_; // targets not as the grid holds them
-    TextIndex used_;                    // the names and keys of the points set-ups and observations named
 };
 
 // The layout of an SDR file's coordinate records, as its header record
@@ -292,19 +280,25 @@ std::string_view IDXDatabase::Value(std::string_view cell) {
 
 IDXDatabase::IDXDatabase(const vn::grid::Grid& grid)
     : grid_(grid), byKey_(static_cast<std::size_t>(std::max(grid.Rows() - 1, 0))) {
+    const auto keyOf = textOf(kKey), nameOf = textOf(kName);
     int first = 1, last = grid.Rows() - 1;
     readColumns(first, last);
     for (int r = 1; r < grid.Rows(); ++r) {
         const std::string_view key = valueAt(r, kKey);
         if (key.empty()) continue;
-        byKey_.Add(key, static_cast<int>(rows_.size()));
         rows_.push_back(r);
+        keyHolder_.push_back(byKey_.Add(key, static_cast<int>(rows_.size()) - 1, keyOf));
     }
     firstListed_ = static_cast<int>(std::lower_bound(rows_.begin(), rows_.end(), first) - rows_.begin());
     endListed_ = static_cast<int>(std::upper_bound(rows_.begin(), rows_.end(), last) - rows_.begin());
+    // From the list's end, so that the first to hold a name is its last.
     byName_ = TextIndex(static_cast<std::size_t>(endListed_ - firstListed_));
-    for (int i = firstListed_; i < endListed_; ++i)
-        if (const std::string_view name = valueAt(rows_[i], kName); !name.empty()) byName_.Set(name, i);
+    nameHolder_.assign(endListed_ - firstListed_, -1);
+    for (int i = endListed_ - 1; i >= firstListed_; --i)
+        if (const std::string_view name = valueAt(rows_[i], kName); !name.empty())
+            nameHolder_[i - firstListed_] = byName_.Add(name, i, nameOf);
+    keyNamed_.resize(rows_.size());
+    nameNamed_.resize(rows_.size());
 }
 
 // The columns of the point list where its "POINTS(...)" line names them;
@@ -342,23 +336,39 @@ std::string_view IDXDatabase::valueAt(int row, Item item) const {
 
 IDXDatabase::Point IDXDatabase::pointAt(int index) const {
     const int r = rows_[index];
-    return {valueAt(r, kKey),       valueAt(r, kName), valueAt(r, kEast), valueAt(r, kNorth),
-            valueAt(r, kElevation), valueAt(r, kCode), valueAt(r, kClass)};
+    return {valueAt(r, kKey),       valueAt(r, kName), valueAt(r, kEast),  valueAt(r, kNorth),
+            valueAt(r, kElevation), valueAt(r, kCode), valueAt(r, kClass), index};
 }
 
 std::optional<IDXDatabase::Point> IDXDatabase::ByKey(std::string_view key) const {
-    const int found = byKey_.Find(Value(key));
+    const int found = byKey_.Find(Value(key), textOf(kKey));
     return found < 0 ? std::nullopt : std::optional<Point>(pointAt(found));
 }
 
 std::optional<IDXDatabase::Point> IDXDatabase::ByName(std::string_view name) const {
-    const int found = byName_.Find(name);
+    const int found = byName_.Find(name, textOf(kName));
     return found < 0 ? std::nullopt : std::optional<Point>(pointAt(found));
 }
 
 std::optional<IDXDatabase::Point> IDXDatabase::Find(std::string_view key, std::string_view name) const {
     if (std::optional<Point> point = ByKey(key)) return point;
     return ByName(name);
+}
+
+void IDXDatabase::MarkNamed(std::string_view text) {
+    if (const int byKey = byKey_.Find(text, textOf(kKey)); byKey >= 0) keyNamed_[byKey] = true;
+    if (const int byName = byName_.Find(text, textOf(kName)); byName >= 0) nameNamed_[byName] = true;
+}
+
+void IDXDatabase::MarkKeyNamed(const Point& point) {
+    keyNamed_[keyHolder_[point.number]] = true;
+    if (const int byName = byName_.Find(point.key, textOf(kName)); byName >= 0) nameNamed_[byName] = true;
+}
+
+// A text marked named was the point's key (name) when it marked its holder.
+bool IDXDatabase::named(int point) const {
+    const int nameHolder = nameHolder_[point - firstListed_];
+    return keyNamed_[keyHolder_[point]] || (nameHolder >= 0 && nameNamed_[nameHolder]);
 }
 
 std::string IDXDatabase::GetIDXDB(const std::optional<Point>& point, std::string_view item) {
@@ -375,7 +385,7 @@ void LeicaIDXtoVN5(ImportContext& ctx) {
     vn::Guarded("LeicaIDXtoVN5", ErrIdxSdrReader, [&] {
         if (ctx.grdIN.Cols() == 0) return;
         LeaveOutOverlongLines(ctx);
-        const IDXDatabase database(ctx.grdIN);
+        IDXDatabase database(ctx.grdIN);
         TheodoliteReader theodolite(ctx, database);
         for (int r = 0; r < ctx.grdIN.Rows(); ++r)
             if (CellAt(ctx.grdIN, r, 0) == "THEODOLITE") r = theodolite.Section(r);

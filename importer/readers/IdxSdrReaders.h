@@ -46,9 +46,10 @@ void SDRCoordinatesToVN5(ImportContext& ctx);
 // as views into the grid's cells: the grid must outlive it, unchanged.
 class IDXDatabase {
 public:
-    // A point's values, views into the grid's cells.
+    // A point's values, views into the grid's cells, and its number in the database.
     struct Point {
         std::string_view key, name, east, north, elevation, code, cls;
+        int number = -1;
     };
 
     explicit IDXDatabase(const vn::grid::Grid& grid);
@@ -60,9 +61,14 @@ public:
     std::optional<Point> Find(std::string_view key, std::string_view name) const;
     // Item "E", "N", "Z" or "C" of the point; "" for no point or another item.
     static std::string GetIDXDB(const std::optional<Point>& point, std::string_view item);
-    // Each point of the list, in its order.
-    template <class Visit> void ForEachListed(Visit visit) const {
-        for (int i = firstListed_; i < endListed_; ++i) visit(pointAt(i));
+    // Marks the points whose key or name the text is as named (by a set-up or
+    // an observation); MarkKeyNamed does so for the key of a point found.
+    void MarkNamed(std::string_view text);
+    void MarkKeyNamed(const Point& point);
+    // Each point of the list whose key and name no text marked named was, in its order.
+    template <class Visit> void ForEachUnnamed(Visit visit) const {
+        for (int i = firstListed_; i < endListed_; ++i)
+            if (!named(i)) visit(pointAt(i));
     }
     // Whether the list gives each point's class (CLASS: FIX for control).
     bool HasClasses() const { return classes_; }
@@ -76,12 +82,22 @@ private:
     void readColumns(int& first, int& last);
     Point pointAt(int index) const;
     std::string_view valueAt(int row, Item item) const;
+    bool named(int point) const;
+    // The item of a point by its number, as the indexes compare their texts.
+    auto textOf(Item item) const {
+        return [this, item](int point) { return valueAt(rows_[point], item); };
+    }
 
     const vn::grid::Grid& grid_;
     std::array<int, kItemCount> columns_{};
     std::vector<int> rows_;               // the rows of the points, in the file's order
     int firstListed_ = 0, endListed_ = 0; // the points of the list itself
+    // A key's first point, a name's last of the list (its holder); each
+    // point's key holder, and each point of the list's name holder (-1: no name).
     TextIndex byKey_, byName_;
+    std::vector<int> keyHolder_, nameHolder_;
+    // The holders of the keys (names) that a marked text was.
+    std::vector<bool> keyNamed_, nameNamed_;
     bool classes_ = false;
 };
 
