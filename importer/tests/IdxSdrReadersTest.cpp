@@ -69,6 +69,53 @@ TEST_F(IdxSdrReadersTest, IdxSetupsAndObservationsTakeCodesAndStationsFromTheDat
     EXPECT_EQ(control.Warnings(), "");
 }
 
+// A key on two rows gives the first, a name on two the last; a point whose key
+// or name a set-up or observation named (by its target, or by the key of the
+// point found) stays out of the points brought in by their coordinates.
+TEST_F(IdxSdrReadersTest, IdxKeysAndNamesHeldTwiceAndThePointsNamedByThem) {
+    const std::string file = CrLfLines({
+        "HEADER",
+        "DATABASE",
+        "\tPOINTS(PointNo, PointID, East, North, Elevation, Code, CLASS)",
+        "\t\tK1,\tA,\t1.000,\t1.000,\t1.000,\tFIRST,\tMEAS;",
+        "\t\tK1,\tB,\t2.000,\t2.000,\t2.000,\tSECOND,\tMEAS;",
+        "\t\tK3,\tC,\t3.000,\t3.000,\t3.000,\tC3,\tFIX;",
+        "\t\tK4,\tC,\t4.000,\t4.000,\t4.000,\tC4,\tMEAS;",
+        "\t\tK5,\tK1,\t5.000,\t5.000,\t5.000,\tNAMEDK1,\tMEAS;",
+        "\t\tT7,\tE,\t7.000,\t7.000,\t7.000,\tKEYT7,\tMEAS;",
+        "\t\tK8,\tD,\t8.000,\t8.000,\t8.000,\tUNUSED,\tMEAS;",
+        "\tEND POINTS",
+        "END DATABASE",
+        "THEODOLITE",
+        "\tSETUP",
+        "\t\tSTN_ID\tS1",
+        "\t\tINST_HT\t1.550;",
+        "\tEND SETUP",
+        "\tSLOPE",
+        "\t\tK1,\tX1,\t\t10.0000\t90.0000\t5.000\t1.300",
+        "\t\t,\tC,\t\t10.0000\t90.0000\t5.000\t1.300",
+        "\t\t,\tT7,\t\t10.0000\t90.0000\t5.000\t1.300",
+        "\tEND SLOPE",
+        "END THEODOLITE",
+    });
+    const RowCells shot = {{"7", "010.00'00\""}, {"8", "090.00'00\""}, {"9", "5.000"}, {"6", "1.300"}};
+    auto shotOf = [&](const std::string& target, const std::string& code) {
+        RowCells row = shot;
+        row["5"] = target;
+        if (!code.empty()) row["4"] = code;
+        return row;
+    };
+    const std::vector<RowCells> expected = {
+        {{"kind", "SETUP"}, {"5", "S1"}, {"6", "1.550"}},
+        shotOf("X1", "FIRST"), // K1's first row
+        shotOf("C", ""),       // the last C, measured: a shot
+        shotOf("T7", ""),
+        {{"5", "D"}, {"4", "UNUSED"}, {"38", "8.000"}, {"37", "8.000"}, {"39", "8.000"}},
+    };
+    EXPECT_EQ(Import("twice.idx", file, 114), expected);
+    EXPECT_EQ(control.Warnings(), "");
+}
+
 TEST_F(IdxSdrReadersTest, AnIdxBlockWithoutItsEndKeepsWhatWasRead) {
     const std::string file =
         kDatabase + CrLfLines({"THEODOLITE", "\tSLOPE", "\t\tK2,\tP9,\t\t10.0000\t89.0000\t5.000\t1.5",
