@@ -68,6 +68,14 @@ std::string FormatC(const char* format, ...) {
     return text;
 }
 
+std::string FormatFixed(double value, int precision) {
+    char digits[400];
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+    if (error != std::errc()) return FormatC("%.*f", precision, value);
+    return std::string(digits, end);
+}
+
 double ParseLeadingNumber(std::string_view text) {
     std::size_t i = SkipSpace(text);
     bool negative = false;

@@ -4,6 +4,7 @@
 // Random bytes, or junk around one sound line, hold about one control character
 // in nine; a text file none. A reader refuses such a file whole before it reads a
 // line, so no line that happens to look like a record is taken from it.
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <string>
@@ -21,7 +22,9 @@ inline bool IsControlByte(unsigned char c) {
 }
 
 inline void CountControlBytes(std::string_view bytes, ControlBytes& count) {
-    for (const char c : bytes) count.control += IsControlByte(static_cast<unsigned char>(c));
+    std::size_t control = 0; // a local sum: the compiler counts many bytes a step
+    for (const char c : bytes) control += IsControlByte(static_cast<unsigned char>(c));
+    count.control += control;
     count.total += bytes.size();
 }
 
@@ -47,15 +50,46 @@ inline ControlBytes CountFileControlBytes(const std::string& path) {
 
 // The reason a file is refused, "" when it is text: "it is not a text file (812
 // of its 20480 bytes are control characters)".
-inline std::string NotTextReason(const std::string& path) {
-    const ControlBytes count = CountFileControlBytes(path);
+inline std::string NotTextReason(const ControlBytes& count) {
     if (!IsNotText(count)) return {};
     return "it is not a text file (" + std::to_string(count.control) + " of its " +
            std::to_string(count.total) + " bytes are control characters)";
 }
+inline std::string NotTextReason(const std::string& path) {
+    return NotTextReason(CountFileControlBytes(path));
+}
 
 // No raw field format has a line anywhere near this long; a longer one is junk.
 inline constexpr std::size_t kLongestTextLine = 1 << 16;
+
+// Whether a file holds a line longer than kLongestTextLine, seen block by block
+// (blocks of at most kLongestTextLine bytes, so that only a line that runs over
+// a block's edge can be too long): the run of bytes since the last line end.
+class OverlongLineWatch {
+public:
+    void Block(std::string_view bytes) {
+        const std::size_t first = std::min(bytes.find('\n'), bytes.find('\r'));
+        if (first == std::string_view::npos) {
+            run_ += bytes.size();
+        } else {
+            overlong_ = overlong_ || run_ + first > kLongestTextLine;
+            const std::size_t last = LastLineEnd(bytes);
+            run_ = bytes.size() - last - 1;
+        }
+        overlong_ = overlong_ || run_ > kLongestTextLine;
+    }
+    bool Overlong() const { return overlong_; }
+
+private:
+    static std::size_t LastLineEnd(std::string_view bytes) {
+        const std::size_t lf = bytes.rfind('\n'), cr = bytes.rfind('\r');
+        if (lf == std::string_view::npos) return cr;
+        return cr == std::string_view::npos ? lf : std::max(lf, cr);
+    }
+
+    std::size_t run_ = 0;
+    bool overlong_ = false;
+};
 
 // The reason a file is refused for a line longer than kLongestTextLine ("line 2
 // is 1048576 characters long, no record"), "" when it has none.
@@ -86,6 +120,25 @@ inline std::string OverlongLineReason(const std::string& path) {
         ++length;
     }
     return "line " + std::to_string(line) + " is " + std::to_string(length) + " characters long, no record";
+}
+
+// Why a raw field file is no text of short lines: NotTextReason, else
+// OverlongLineReason; "" when it is neither. One pass over a sound file.
+inline std::string TextOfShortLinesFault(const std::string& path) {
+    constexpr std::size_t kBlock = 1 << 16;
+    static_assert(kBlock <= kLongestTextLine, "a line within one block is never too long");
+    ControlBytes count;
+    OverlongLineWatch lines;
+    std::ifstream in(path, std::ios::binary);
+    std::string block(kBlock, '\0');
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const std::string_view bytes(block.data(), static_cast<std::size_t>(in.gcount()));
+        CountControlBytes(bytes, count);
+        lines.Block(bytes);
+    }
+    if (IsNotText(count)) return NotTextReason(count);
+    return lines.Overlong() ? OverlongLineReason(path) : std::string();
 }
 
 } // namespace rawwords
