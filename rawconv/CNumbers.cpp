@@ -3,7 +3,6 @@
 
 #include "rawwords/FieldNumber.h"
 
-#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -36,7 +35,7 @@ bool IsDigit(char c) {
 
 std::size_t SkipSpace(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
     return i;
 }
 

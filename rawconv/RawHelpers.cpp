@@ -17,16 +17,11 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 // Degrees in one gon.
 constexpr double kDegreesPerGon = 0.9;
 
-// A blank, tab, line end, vertical tab or form feed.
-bool IsWhiteSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 std::string_view TrimWhiteSpace(std::string_view s, bool left, bool right) {
     if (right)
-        while (!s.empty() && IsWhiteSpace(s.back())) s.remove_suffix(1);
+        while (!s.empty() && IsCSpace(s.back())) s.remove_suffix(1);
     if (left)
-        while (!s.empty() && IsWhiteSpace(s.front())) s.remove_prefix(1);
+        while (!s.empty() && IsCSpace(s.front())) s.remove_prefix(1);
     return s;
 }
 

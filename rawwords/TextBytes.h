@@ -5,6 +5,7 @@
 // in nine; a text file none. A reader refuses such a file whole before it reads a
 // line, so no line that happens to look like a record is taken from it.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <fstream>
 #include <string>
@@ -17,13 +18,20 @@ struct ControlBytes {
     std::size_t total = 0;
 };
 
-inline bool IsControlByte(unsigned char c) {
+constexpr bool IsControlByte(unsigned char c) {
     return (c < 32 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != 26) || c == 127;
 }
 
+// IsControlByte of every byte, looked up: a file is counted byte by byte.
+inline constexpr std::array<unsigned char, 256> kControlBytes = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = IsControlByte(static_cast<unsigned char>(c));
+    return table;
+}();
+
 inline void CountControlBytes(std::string_view bytes, ControlBytes& count) {
-    std::size_t control = 0; // a local sum: the compiler counts many bytes a step
-    for (const char c : bytes) control += IsControlByte(static_cast<unsigned char>(c));
+    std::size_t control = 0;
+    for (const char c : bytes) control += kControlBytes[static_cast<unsigned char>(c)];
     count.control += control;
     count.total += bytes.size();
 }

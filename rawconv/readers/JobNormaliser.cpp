@@ -49,8 +49,9 @@ std::string_view CleanValue(std::string_view raw, std::string& scratch) {
 // named, never read in part or as 0.
 bool KeepPair(const ConverterContext& context, const JobPair& pair, std::string_view& value,
               std::string& converted) {
-    const int labelNumber = ParseLeadingInt(pair.label);
     const int mode = context.mode;
+    if (mode == kAsTheyStand) return true;
+    const int labelNumber = ParseLeadingInt(pair.label);
     if (IsKeptInEveryMode(labelNumber)) return true;
     if (mode == kCoordinatesOnly) return false;
     if (IsAngleLabel(labelNumber) && (mode == kGonAngles || mode == kDegreeAngles)) {

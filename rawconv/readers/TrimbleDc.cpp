@@ -6,6 +6,7 @@
 // the layout marks as a station (the earlier layout: a name not all digits; the
 // V10-70 one: its station mark) is written as station information (label 102),
 // any other as a coordinated point, each with its code.
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -31,6 +32,28 @@ std::string DcAngle(std::string_view field, char unit) {
     return DegreesToDms(field);
 }
 
+// Job lines held back to the end of the job: the text of each after a CR LF, in
+// blocks filled once and never moved (a long file holds megabytes of them).
+class HeldLines {
+public:
+    void Add(std::string_view label, std::string_view value) {
+        const std::size_t size = 2 + label.size() + value.size();
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size)
+            blocks_.emplace_back().reserve(std::max(kBlock, size));
+        blocks_.back().append("\r\n").append(label).append(value);
+    }
+    // The lines, and the line end of the last; nothing when none is held.
+    void WriteTo(RawOutput& out) const {
+        if (blocks_.empty()) return;
+        for (const std::string& block : blocks_) out.Write(block);
+        out.Write("\r\n");
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 20;
+    std::vector<std::string> blocks_;
+};
+
 // What a V10-70 file carries from record to record.
 struct DcState {
     bool eastingFirst = false;
@@ -39,7 +62,7 @@ struct DcState {
     std::string pendingCode;
     std::string targetHeight;
     double prismConstant = 0;
-    std::string deferred; // coordinate records' lines, each after CR LF, written after everything else
+    HeldLines deferred;                          // coordinate records, written after everything else
     std::set<std::string, std::less<>> occupied; // the points set-ups occupy or sight
 };
 
@@ -141,7 +164,7 @@ private:
         const bool station = fieldtext::Chars(line, 2, 2) != "CC" &&
                              (fieldtext::Chars(line, 85, 1) == "2" || s_.occupied.contains(Field(line, 4)));
         auto append = [this](std::string_view label, std::string_view value) {
-            s_.deferred.append("\r\n").append(label).append(value);
+            s_.deferred.Add(label, value);
         };
         append(station ? "102=" : "5=", Field(line, 4));
         if (const std::string_view code = Field(line, 68); !code.empty()) append("4=", code);
@@ -206,9 +229,7 @@ void ConvertV1070(ConverterContext& context, std::string header, DcState& s) {
             reader.Handle(records.Current());
     } while (records.MoveOn());
     reader.Flush();
-    if (s.deferred.empty()) return;
-    context.output.Write(s.deferred);
-    context.output.Write("\r\n");
+    s.deferred.WriteTo(context.output);
 }
 
 // The earlier layout: every label written where its record stands.
