@@ -112,16 +112,6 @@ bool RawInput::Fill() {
     }
 }
 
-int RawInput::Get() {
-    if (pos_ == size_ && !Fill()) return kEnd;
-    return static_cast<unsigned char>(buffer_[pos_++]);
-}
-
-int RawInput::Peek() {
-    if (pos_ == size_ && !Fill()) return kEnd;
-    return static_cast<unsigned char>(buffer_[pos_]);
-}
-
 std::size_t RawInput::Read(char* dst, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {

@@ -72,8 +72,14 @@ public:
     void ReportTo(ConversionProgress* progress) { progress_ = progress; }
 
     // The next byte (0..255), or kEnd at the end of the file.
-    int Get();
-    int Peek();
+    int Get() {
+        if (pos_ == size_ && !Fill()) return kEnd;
+        return static_cast<unsigned char>(buffer_[pos_++]);
+    }
+    int Peek() {
+        if (pos_ == size_ && !Fill()) return kEnd;
+        return static_cast<unsigned char>(buffer_[pos_]);
+    }
     // Up to n bytes into dst; returns how many were read (fewer only at the end).
     std::size_t Read(char* dst, std::size_t n);
     // Byte offset of the next byte to be read.

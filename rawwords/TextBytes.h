@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -22,16 +24,43 @@ constexpr bool IsControlByte(unsigned char c) {
     return (c < 32 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != 26) || c == 127;
 }
 
-// IsControlByte of every byte, looked up: a file is counted byte by byte.
+namespace textbytes_detail {
+
+// IsControlByte of every byte, looked up.
 inline constexpr std::array<unsigned char, 256> kControlBytes = [] {
     std::array<unsigned char, 256> table{};
     for (int c = 0; c < 256; ++c) table[c] = IsControlByte(static_cast<unsigned char>(c));
     return table;
 }();
 
+constexpr std::uint64_t kOnes = 0x0101010101010101, kHighBits = 0x8080808080808080;
+
+// The high bit of each byte of a word whose value is below n (at most 128): the
+// high bits set first, no borrow crosses a byte.
+constexpr std::uint64_t BytesBelow(std::uint64_t word, std::uint64_t n) {
+    return ~(((word | kHighBits) - kOnes * n) | word) & kHighBits;
+}
+
+// Whether eight bytes may hold a control character: one below 32, or DEL.
+constexpr bool MayHoldControl(std::uint64_t word) {
+    return (BytesBelow(word, 32) | BytesBelow(word ^ (kOnes * 127), 1)) != 0;
+}
+
+} // namespace textbytes_detail
+
+// Counted eight bytes a step: most words of a text hold no byte below 32 and no
+// DEL, and only the others are looked at byte by byte.
 inline void CountControlBytes(std::string_view bytes, ControlBytes& count) {
-    std::size_t control = 0;
-    for (const char c : bytes) control += kControlBytes[static_cast<unsigned char>(c)];
+    using namespace textbytes_detail;
+    const auto byte = [&bytes](std::size_t i) { return kControlBytes[static_cast<unsigned char>(bytes[i])]; };
+    std::size_t control = 0, i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (!MayHoldControl(word)) continue;
+        for (std::size_t k = i; k < i + 8; ++k) control += byte(k);
+    }
+    for (; i < bytes.size(); ++i) control += byte(i);
     count.control += control;
     count.total += bytes.size();
 }
