@@ -6,7 +6,6 @@
 // the layout marks as a station (the earlier layout: a name not all digits; the
 // V10-70 one: its station mark) is written as station information (label 102),
 // any other as a coordinated point, each with its code.
-#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -32,26 +31,23 @@ std::string DcAngle(std::string_view field, char unit) {
     return DegreesToDms(field);
 }
 
-// Job lines held back to the end of the job: the text of each after a CR LF, in
-// blocks filled once and never moved (a long file holds megabytes of them).
+// Job lines held back to the end of the job: the text of each after a CR LF.
 class HeldLines {
 public:
     void Add(std::string_view label, std::string_view value) {
-        const std::size_t size = 2 + label.size() + value.size();
-        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size)
-            blocks_.emplace_back().reserve(std::max(kBlock, size));
-        blocks_.back().append("\r\n").append(label).append(value);
+        bytes_.Append("\r\n");
+        bytes_.Append(label);
+        bytes_.Append(value);
     }
     // The lines, and the line end of the last; nothing when none is held.
     void WriteTo(RawOutput& out) const {
-        if (blocks_.empty()) return;
-        for (const std::string& block : blocks_) out.Write(block);
+        if (bytes_.Empty()) return;
+        bytes_.WriteTo(out);
         out.Write("\r\n");
     }
 
 private:
-    static constexpr std::size_t kBlock = 1 << 20;
-    std::vector<std::string> blocks_;
+    HeldBytes bytes_;
 };
 
 // What a V10-70 file carries from record to record.
