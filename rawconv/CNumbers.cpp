@@ -3,7 +3,6 @@
 
 #include "rawwords/FieldNumber.h"
 
-#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -36,7 +35,7 @@ bool IsDigit(char c) {
 
 std::size_t SkipSpace(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
     return i;
 }
 
@@ -66,6 +65,14 @@ std::string FormatC(const char* format, ...) {
     std::string text = FormatCV(format, args);
     va_end(args);
     return text;
+}
+
+std::string FormatFixed(double value, int precision) {
+    char digits[400];
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+    if (error != std::errc()) return FormatC("%.*f", precision, value);
+    return std::string(digits, end);
 }
 
 double ParseLeadingNumber(std::string_view text) {

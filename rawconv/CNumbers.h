@@ -12,6 +12,16 @@ namespace rawconv {
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatCV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
+// The number as "%.<precision>f" writes it in the C locale, without the cost of
+// printf on every value of a long file.
+std::string FormatFixed(double value, int precision);
+
+// White space as isspace has it in the C locale: a blank, tab, line end, vertical
+// tab or form feed.
+inline bool IsCSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // The number at the start of a text, as C's atof reads it in the C locale: leading
 // white space skipped, an optional sign, digits with at most one point, an optional
 // exponent; reading stops at the first other character. No leading number reads 0;

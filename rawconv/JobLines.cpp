@@ -7,14 +7,13 @@ namespace rawconv {
 
 bool JobPairSplitter::Next(JobPair& pair) {
     if (done_) return false;
-    const std::size_t equals = rest_.find('=');
-    if (equals == std::string_view::npos) {
+    if (equals_ == std::string_view::npos) {
         pair = {{}, rest_};
         done_ = true;
         return true;
     }
-    pair.label = rest_.substr(0, equals);
-    std::string_view value = rest_.substr(equals + 1);
+    pair.label = rest_.substr(0, equals_);
+    std::string_view value = rest_.substr(equals_ + 1);
     // The last blank before the next "=", in one pass: values are short and many.
     std::size_t blank = std::string_view::npos;
     std::size_t i = 0;
@@ -28,6 +27,7 @@ bool JobPairSplitter::Next(JobPair& pair) {
     }
     pair.value = value.substr(0, blank);
     rest_ = value.substr(blank + 1);
+    equals_ = i - blank - 1; // the "=" the scan stopped at
     return true;
 }
 

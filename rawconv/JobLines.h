@@ -18,11 +18,12 @@ struct JobPair {
 // pair of an empty label and the whole line as value. Every line is finished.
 class JobPairSplitter {
 public:
-    explicit JobPairSplitter(std::string_view line) : rest_(line) {}
+    explicit JobPairSplitter(std::string_view line) : rest_(line), equals_(line.find('=')) {}
     bool Next(JobPair& pair);
 
 private:
     std::string_view rest_;
+    std::size_t equals_; // the first "=" of rest_ (npos: none)
     bool done_ = false;
 };
 

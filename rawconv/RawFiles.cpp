@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -110,16 +112,6 @@ bool RawInput::Fill() {
         if (progress_) progress_->Read(blockStart_ + n, fileSize_);
         return true;
     }
-}
-
-int RawInput::Get() {
-    if (pos_ == size_ && !Fill()) return kEnd;
-    return static_cast<unsigned char>(buffer_[pos_++]);
-}
-
-int RawInput::Peek() {
-    if (pos_ == size_ && !Fill()) return kEnd;
-    return static_cast<unsigned char>(buffer_[pos_]);
 }
 
 std::size_t RawInput::Read(char* dst, std::size_t n) {
@@ -262,6 +254,43 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 void RemoveFile(const std::string& path) {
     if (!path.empty()) ::unlink(path.c_str());
+}
+
+namespace {
+
+constexpr std::size_t kHeldBlock = 1 << 20;
+
+// A block of kHeldBlock bytes, its pages mapped at once where the system can.
+char* MapHeldBlock() {
+#ifdef MAP_POPULATE
+    constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE;
+#else
+    constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS;
+#endif
+    void* block = ::mmap(nullptr, kHeldBlock, PROT_READ | PROT_WRITE, kFlags, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<char*>(block);
+}
+
+} // namespace
+
+HeldBytes::~HeldBytes() {
+    for (const Block& block : blocks_) ::munmap(block.data, kHeldBlock);
+}
+
+void HeldBytes::Append(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (blocks_.empty() || blocks_.back().used == kHeldBlock) blocks_.push_back({MapHeldBlock(), 0});
+        Block& block = blocks_.back();
+        const std::size_t take = std::min(bytes.size(), kHeldBlock - block.used);
+        std::memcpy(block.data + block.used, bytes.data(), take);
+        block.used += take;
+        bytes.remove_prefix(take);
+    }
+}
+
+void HeldBytes::WriteTo(RawOutput& output) const {
+    for (const Block& block : blocks_) output.Write({block.data, block.used});
 }
 
 void RawOutput::Guarded(std::string_view bytes) {

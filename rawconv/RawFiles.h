@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rawconv {
 
@@ -72,8 +73,14 @@ public:
     void ReportTo(ConversionProgress* progress) { progress_ = progress; }
 
     // The next byte (0..255), or kEnd at the end of the file.
-    int Get();
-    int Peek();
+    int Get() {
+        if (pos_ == size_ && !Fill()) return kEnd;
+        return static_cast<unsigned char>(buffer_[pos_++]);
+    }
+    int Peek() {
+        if (pos_ == size_ && !Fill()) return kEnd;
+        return static_cast<unsigned char>(buffer_[pos_]);
+    }
     // Up to n bytes into dst; returns how many were read (fewer only at the end).
     std::size_t Read(char* dst, std::size_t n);
     // Byte offset of the next byte to be read.
@@ -182,6 +189,29 @@ private:
     ConversionProgress* progress_ = nullptr;
     JobValueGuard* guard_ = nullptr;
     bool traceWrites_ = false;
+};
+
+// Bytes a converter holds back to write after everything else (the coordinate
+// records a DC file gathers at the end of its job). They are kept in blocks
+// mapped whole and filled once: megabytes of them are never copied as they
+// grow, nor their pages faulted in one by one.
+class HeldBytes {
+public:
+    HeldBytes() = default;
+    ~HeldBytes();
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+
+    void Append(std::string_view bytes);
+    bool Empty() const { return blocks_.empty(); }
+    void WriteTo(RawOutput& output) const;
+
+private:
+    struct Block {
+        char* data;
+        std::size_t used;
+    };
+    std::vector<Block> blocks_;
 };
 
 // True when both paths name one existing file (hard links and symbolic links included).

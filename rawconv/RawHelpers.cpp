@@ -1,6 +1,7 @@
 // Line, field and angle helpers of the converter.
 #include "RawHelpers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -11,22 +12,37 @@ namespace rawconv {
 
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
 // Degrees in one radian, to the digits the job files have always been written with.
 constexpr double kDegreesPerRadian = 57.29577951308232;
 // Degrees in one gon.
 constexpr double kDegreesPerGon = 0.9;
 
 std::string_view TrimWhiteSpace(std::string_view s, bool left, bool right) {
-    if (right) {
-        std::size_t end = s.find_last_not_of(kWhiteSpace);
-        s = end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
-    }
-    if (left) {
-        std::size_t begin = s.find_first_not_of(kWhiteSpace);
-        s = begin == std::string_view::npos ? std::string_view() : s.substr(begin);
-    }
+    if (right)
+        while (!s.empty() && IsCSpace(s.back())) s.remove_suffix(1);
+    if (left)
+        while (!s.empty() && IsCSpace(s.front())) s.remove_prefix(1);
     return s;
+}
+
+// "%03.0f.%02d%02d" of whole degrees and the minutes and seconds (0 to 59), without
+// printf for the usual angle; a huge or negative zero count of degrees goes to printf.
+std::string DmsText(double degrees, int minutes, int seconds) {
+    constexpr double kLargestFast = 1e15;
+    if (!(degrees < kLargestFast) || std::signbit(degrees))
+        return FormatC("%03.0f.%02d%02d", degrees, minutes, seconds);
+    char text[32];
+    const auto whole = static_cast<unsigned long long>(degrees);
+    char* at = text;
+    if (whole < 100) *at++ = '0';
+    if (whole < 10) *at++ = '0';
+    at = std::to_chars(at, text + sizeof text, whole).ptr;
+    *at++ = '.';
+    for (const int twoDigits : {minutes, seconds}) {
+        *at++ = static_cast<char>('0' + twoDigits / 10);
+        *at++ = static_cast<char>('0' + twoDigits % 10);
+    }
+    return std::string(text, at);
 }
 
 // DDD.MMSS of a finite angle in degrees; seconds rounded, carrying into the minutes
@@ -45,7 +61,7 @@ std::string DmsFromDegrees(double x) {
         wholeMinutes -= 60.0;
         degrees += 1.0;
     }
-    return FormatC("%03.0f.%02d%02d", degrees, static_cast<int>(wholeMinutes), static_cast<int>(seconds));
+    return DmsText(degrees, static_cast<int>(wholeMinutes), static_cast<int>(seconds));
 }
 
 // Decimals placed in a GSI word's value by its unit digit (0 for none): the
@@ -151,9 +167,14 @@ std::string GetColumnField(std::string_view text, std::size_t start, std::size_t
     return std::string(text.substr(start, length));
 }
 
-std::string GetColumnField(std::string_view text, std::size_t start, std::size_t length, bool trimLeft) {
+std::string_view ColumnFieldView(std::string_view text, std::size_t start, std::size_t length,
+                                 bool trimLeft) {
     if (start >= text.size()) return {};
-    return std::string(TrimWhiteSpace(text.substr(start, length), trimLeft, true));
+    return TrimWhiteSpace(text.substr(start, length), trimLeft, true);
+}
+
+std::string GetColumnField(std::string_view text, std::size_t start, std::size_t length, bool trimLeft) {
+    return std::string(ColumnFieldView(text, start, length, trimLeft));
 }
 
 std::string DegreesToDms(std::string_view decimalDegrees) {
@@ -162,7 +183,7 @@ std::string DegreesToDms(std::string_view decimalDegrees) {
 
 std::string GonToDms(std::string_view gon) {
     // Rounded to five decimals of degrees first, as the job writers always have.
-    return DegreesToDms(FormatC("%09.5f", ParseLeadingNumber(gon) * kDegreesPerGon));
+    return DegreesToDms(FormatFixed(ParseLeadingNumber(gon) * kDegreesPerGon, 5));
 }
 
 std::string RadiansToDms(std::string_view radians) {

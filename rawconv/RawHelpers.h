@@ -50,6 +50,8 @@ std::string GetDelimitedField(std::string_view text, std::string_view delimiters
 // length characters from column start (from 0), white space removed at the right and, with
 // trimLeft, at the left. Fewer when the text is shorter; empty past its end.
 std::string GetColumnField(std::string_view text, std::size_t start, std::size_t length, bool trimLeft);
+// The same field as a view into text.
+std::string_view ColumnFieldView(std::string_view text, std::size_t start, std::size_t length, bool trimLeft);
 // The same columns as they stand, nothing trimmed.
 std::string GetColumnField(std::string_view text, std::size_t start, std::size_t length);
 

@@ -160,11 +160,6 @@ bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, Co
     return converted && folded;
 }
 
-std::string InputFault(const std::string& inputPath) {
-    const std::string notText = rawwords::NotTextReason(inputPath);
-    return notText.empty() ? rawwords::OverlongLineReason(inputPath) : notText;
-}
-
 } // namespace
 
 bool RunConverter(const std::string& inputPath, const std::string& outputPath, int code, bool postProcess,
@@ -181,7 +176,7 @@ bool RunConverter(const std::string& inputPath, const std::string& outputPath, i
     // tools' and writers' input is a job, text too (but for the binary TML
     // decoder's): random bytes are no job.
     const RawFormatCode* row = FindRawFormatCode(code);
-    const std::string reason = code > 0                              ? InputFault(inputPath)
+    const std::string reason = code > 0 ? rawwords::TextOfShortLinesFault(inputPath)
                                : row == nullptr || !row->readsBinary ? rawwords::NotTextReason(inputPath)
                                                                      : std::string();
     if (!reason.empty()) {

@@ -3,7 +3,6 @@
 // held back for a later record.
 #pragma once
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -59,14 +58,10 @@ inline std::string StripTrailing(std::string_view text, std::string_view set) {
 // The number as "%<width>.<precision>lf" writes it (C locale), without the cost of
 // printf on every value of a long file.
 inline std::string FixedPoint(double value, int precision, int width = 0) {
-    char digits[400];
-    const auto [end, error] =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
-    if (error != std::errc()) return FormatC("%*.*lf", width, precision, value);
-    const auto length = static_cast<std::size_t>(end - digits);
-    std::string text(length < static_cast<std::size_t>(width) ? static_cast<std::size_t>(width) - length : 0,
-                     ' ');
-    return text.append(digits, length);
+    std::string digits = FormatFixed(value, precision);
+    if (digits.size() < static_cast<std::size_t>(width))
+        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');
+    return digits;
 }
 
 // A value held back until the record it belongs to is written.

@@ -29,15 +29,10 @@ bool StartsRecord(int n) {
 // The value as written: character 31 becomes a blank, white space at the end goes.
 // Values are short and many, so this is one pass without a copy when nothing changes.
 std::string_view CleanValue(std::string_view raw, std::string& scratch) {
-    std::size_t end = 0;
     bool hasUnitSeparator = false;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == '\x1f')
-            hasUnitSeparator = true;
-        else if (c != ' ' && (c < '\t' || c > '\r'))
-            end = i + 1;
-    }
+    for (const char c : raw) hasUnitSeparator |= c == '\x1f';
+    std::size_t end = raw.size();
+    while (end > 0 && (raw[end - 1] == '\x1f' || IsCSpace(raw[end - 1]))) --end;
     if (!hasUnitSeparator) return raw.substr(0, end);
     scratch.assign(raw.substr(0, end));
     std::replace(scratch.begin(), scratch.end(), '\x1f', ' ');
@@ -49,8 +44,9 @@ std::string_view CleanValue(std::string_view raw, std::string& scratch) {
 // named, never read in part or as 0.
 bool KeepPair(const ConverterContext& context, const JobPair& pair, std::string_view& value,
               std::string& converted) {
-    const int labelNumber = ParseLeadingInt(pair.label);
     const int mode = context.mode;
+    if (mode == kAsTheyStand) return true;
+    const int labelNumber = ParseLeadingInt(pair.label);
     if (IsKeptInEveryMode(labelNumber)) return true;
     if (mode == kCoordinatesOnly) return false;
     if (IsAngleLabel(labelNumber) && (mode == kGonAngles || mode == kDegreeAngles)) {
@@ -75,6 +71,21 @@ std::string RemarkText(std::string line) {
 bool IsDrawingRemark(std::string_view line) {
     return line.find("$gir") != std::string_view::npos || line.find("$spr") != std::string_view::npos ||
            line.find("$hei") != std::string_view::npos;
+}
+
+// The pair as a line: the label as it stood, "=" and the value. A line holds no
+// line feed, so the pair is one line. A value as it stood still follows its
+// label and "=" in the line read, and the three go out in one write.
+void WritePair(RawOutput& output, const JobPair& pair, std::string_view value) {
+    if (!pair.label.empty() && value.data() == pair.value.data()) {
+        output.Write(
+            {pair.label.data(), static_cast<std::size_t>(value.data() + value.size() - pair.label.data())});
+    } else {
+        output.Write(pair.label);
+        output.Put('=');
+        output.Write(value);
+    }
+    output.Write("\r\n");
 }
 
 // State of FoldJobCodes: the code, attributes and remarks of the record being read.
@@ -103,11 +114,7 @@ bool NormaliseJob(ConverterContext& context) {
         for (JobPair pair; pairs.Next(pair);) {
             std::string_view value = CleanValue(pair.value, scratch);
             if (value.empty() || !KeepPair(context, pair, value, converted)) continue;
-            // The label as it stood. A line holds no line feed, so the pair is one line.
-            output.Write(pair.label);
-            output.Put('=');
-            output.Write(value);
-            output.Write("\r\n");
+            WritePair(output, pair, value);
         }
     }
     return true;

@@ -11,6 +11,7 @@
 
 #include "rawconv/CNumbers.h"
 #include "rawconv/RawConverter.h"
+#include "rawconv/readers/FieldText.h"
 #include "rawconv/readers/TrimbleDcRecords.h"
 
 namespace rawconv {
@@ -26,9 +27,28 @@ constexpr double kMetresPerMillimetre = 0.001;
 std::string DcAngle(std::string_view field, char unit) {
     constexpr double kDegreesPerMil = 360.0 / 6400.0;
     if (unit == '2') return GonToDms(field);
-    if (unit == '4') return DegreesToDms(FormatC("%.8f", ParseLeadingNumber(field) * kDegreesPerMil));
+    if (unit == '4') return DegreesToDms(FormatFixed(ParseLeadingNumber(field) * kDegreesPerMil, 8));
     return DegreesToDms(field);
 }
+
+// Job lines held back to the end of the job: the text of each after a CR LF.
+class HeldLines {
+public:
+    void Add(std::string_view label, std::string_view value) {
+        bytes_.Append("\r\n");
+        bytes_.Append(label);
+        bytes_.Append(value);
+    }
+    // The lines, and the line end of the last; nothing when none is held.
+    void WriteTo(RawOutput& out) const {
+        if (bytes_.Empty()) return;
+        bytes_.WriteTo(out);
+        out.Write("\r\n");
+    }
+
+private:
+    HeldBytes bytes_;
+};
 
 // What a V10-70 file carries from record to record.
 struct DcState {
@@ -38,18 +58,18 @@ struct DcState {
     std::string pendingCode;
     std::string targetHeight;
     double prismConstant = 0;
-    std::string deferred;           // coordinate records, written after everything else
-    std::set<std::string> occupied; // the points set-ups occupy or sight
+    HeldLines deferred;                          // coordinate records, written after everything else
+    std::set<std::string, std::less<>> occupied; // the points set-ups occupy or sight
 };
 
 // The points the file's station and backsight records name.
-std::set<std::string> OccupiedPoints(RawInput& input) {
-    std::set<std::string> occupied;
+std::set<std::string, std::less<>> OccupiedPoints(RawInput& input) {
+    std::set<std::string, std::less<>> occupied;
     std::string line;
     while (ReadRawLine(input, line)) {
         const std::string_view id = dc::Id(line);
-        if (id == "E0" || id == "02") occupied.insert(Field(line, 4));
-        if (id == "E1" || id == "07") occupied.insert(Field(line, 20));
+        if (id == "E0" || id == "02") occupied.emplace(Field(line, 4));
+        if (id == "E1" || id == "07") occupied.emplace(Field(line, 20));
     }
     occupied.erase(std::string());
     return occupied;
@@ -137,18 +157,17 @@ private:
 
     void Coordinates(std::string_view line) {
         Flush();
-        const std::string flags = GetColumnField(line, 2, 2);
-        const bool station =
-            flags != "CC" && (GetColumnField(line, 85, 1) == "2" || s_.occupied.count(Field(line, 4)));
+        const bool station = fieldtext::Chars(line, 2, 2) != "CC" &&
+                             (fieldtext::Chars(line, 85, 1) == "2" || s_.occupied.contains(Field(line, 4)));
         auto append = [this](std::string_view label, std::string_view value) {
-            s_.deferred.append("\n").append(label).append(value);
+            s_.deferred.Add(label, value);
         };
         append(station ? "102=" : "5=", Field(line, 4));
-        if (const std::string code = Field(line, 68); !code.empty()) append("4=", code);
+        if (const std::string_view code = Field(line, 68); !code.empty()) append("4=", code);
         EmitCoordinates(line, s_.eastingFirst, append);
     }
 
-    void FeatureAttribute(const std::string& name, const std::string& value) {
+    void FeatureAttribute(std::string_view name, std::string_view value) {
         if (name == "Dim1" || name == "Spread" || name == "Size" || name == "Width" ||
             name == "Par Offs Left" || name == "91")
             WriteJobLabel(out_, "91=", value);
@@ -161,7 +180,7 @@ private:
             WriteJobLabel(out_, "91=", value);
             s_.pendingCode += " PARA";
         } else if (name == "Depth")
-            WriteJobLabel(out_, "99=", dc::DepthValue(value));
+            WriteJobLabel(out_, "99=", dc::DepthValue(std::string(value)));
         else if (name == "72" || name == "OFFSET")
             WriteJobLabel(out_, "72=", value);
         else if (name == "73" || name == "DIST ON")
@@ -172,7 +191,7 @@ private:
             WriteJobLabel(out_, "97=", value);
     }
 
-    void StringAttribute(const std::string& name, const std::string& value) {
+    void StringAttribute(std::string_view name, std::string_view value) {
         if (value.empty()) return;
         if (name == "Par Str Name")
             WriteJobLabel(out_, "93=", value);
@@ -181,12 +200,12 @@ private:
         else if (name == "STRING")
             WriteJobLabel(out_, "94=", value);
         else
-            WriteJobLabel(out_, name + "=", value);
+            WriteJobLabel(out_, std::string(name) + "=", value);
     }
 
-    void ControlAttribute(const std::string& name, const std::string& value) {
+    void ControlAttribute(std::string_view name, std::string_view value) {
         if (name == "Line Control Code" || name == "Text Control" || name == "DTM Control")
-            s_.pendingCode += " " + value;
+            s_.pendingCode.append(" ").append(value);
         else if (name == "Info2")
             WriteJobLabel(out_, "94=", value);
     }
@@ -206,7 +225,7 @@ void ConvertV1070(ConverterContext& context, std::string header, DcState& s) {
             reader.Handle(records.Current());
     } while (records.MoveOn());
     reader.Flush();
-    if (!s.deferred.empty()) WriteRawLine(context.output, s.deferred);
+    s.deferred.WriteTo(context.output);
 }
 
 // The earlier layout: every label written where its record stands.
@@ -221,12 +240,12 @@ void HandleEarlierRecord(RawOutput& out, std::string_view line, DcState& s) {
         write("21=", DcAngle(Field(line, 52), s.angleUnit));
     } else if (id == "79") {
         write("5=", Field(line, 20));
-        if (const std::string code = Field(line, 84); !code.empty()) write("4=", code);
+        if (const std::string_view code = Field(line, 84); !code.empty()) write("4=", code);
         WriteMeasurements(out, line, s);
     } else if (id == "69") {
-        const std::string name = Field(line, 4);
-        write(s.occupied.count(name) ? "102=" : "5=", name);
-        if (const std::string code = Field(line, 68); !code.empty()) write("4=", code);
+        const std::string_view name = Field(line, 4);
+        write(s.occupied.contains(name) ? "102=" : "5=", name);
+        if (const std::string_view code = Field(line, 68); !code.empty()) write("4=", code);
         EmitCoordinates(line, s.eastingFirst, write);
     } else if (id == "77") {
         ReadTarget(line, s);

@@ -22,9 +22,9 @@ std::string TrimmedValue(std::string_view value) {
 }
 
 // Stores value in stored when it differs; true when it did.
-bool Changes(std::string& stored, std::string value) {
+bool Changes(std::string& stored, std::string_view value) {
     if (stored == value) return false;
-    stored = std::move(value);
+    stored = value;
     return true;
 }
 
@@ -54,8 +54,8 @@ public:
     // One line of an observation's attribute block.
     void Attribute(std::string_view line) {
         const std::string_view id = dc::Id(line);
-        const std::string name = dc::AttributeName(line);
-        const std::string value = dc::AttributeValue(line, 100);
+        const std::string_view name = dc::AttributeName(line);
+        const std::string_view value = dc::AttributeValue(line, 100);
         if (id == "87")
             FeatureName(name);
         else if (id == "88")
@@ -107,12 +107,12 @@ public:
         } else if (id == "88") {
             FeatureAttributeRecord(dc::AttributeName(line), dc::AttributeValue(line, 16));
         } else if (id == "89") {
-            const std::string name = dc::AttributeName(line), value = dc::AttributeValue(line, 100);
-            if (!value.empty()) Write(name == "Par Str Name" ? "93=" : name + "=", value);
+            const std::string_view name = dc::AttributeName(line), value = dc::AttributeValue(line, 100);
+            if (!value.empty()) Write(name == "Par Str Name" ? "93=" : std::string(name) + "=", value);
         } else if (id == "92") {
-            const std::string name = dc::AttributeName(line), value = dc::AttributeValue(line, 20);
+            const std::string_view name = dc::AttributeName(line), value = dc::AttributeValue(line, 20);
             if (name == "Line Control Code" || name == "Text Control" || name == "DTM Control")
-                s_.pendingCode += " " + value;
+                s_.pendingCode.append(" ").append(value);
             else if (name == "Info2")
                 Write("94=", value);
         } else if (id == "D9") {
@@ -134,7 +134,7 @@ private:
         value.clear();
     }
 
-    void FeatureName(const std::string& name) {
+    void FeatureName(std::string_view name) {
         if (!Changes(s_.featureName, name)) return;
         s_.linkFlag.clear();
         s_.textFlag.clear();
@@ -143,7 +143,7 @@ private:
         s_.changed = true;
     }
 
-    void Dimension(const std::string& name, const std::string& value) {
+    void Dimension(std::string_view name, std::string_view value) {
         if (value.empty()) return;
         const std::string v = TrimmedValue(value);
         if (name == "DIM1")
@@ -160,7 +160,7 @@ private:
         }
     }
 
-    void StringAttribute(const std::string& name, const std::string& value) {
+    void StringAttribute(std::string_view name, std::string_view value) {
         if (name == "STRING NAME")
             s_.changed |= Changes(s_.stringName, value);
         else if (name == "PNT FTR")
@@ -171,8 +171,8 @@ private:
             s_.remark = value;
     }
 
-    void Control(const std::string& name, const std::string& value) {
-        const std::string first = value.substr(0, 1);
+    void Control(std::string_view name, std::string_view value) {
+        const std::string_view first = value.substr(0, 1);
         if (name == "LINK")
             s_.changed |= Changes(s_.linkFlag, first);
         else if (name == "DISC/TEXT")
@@ -189,7 +189,7 @@ private:
         }
     }
 
-    void FeatureAttributeRecord(const std::string& name, const std::string& value) {
+    void FeatureAttributeRecord(std::string_view name, std::string_view value) {
         if (name == "Dim1" || name == "Size" || name == "Width" || name == "Par Offs Left")
             Write("91=", value);
         else if (name == "Dim2" || name == "Vertical Offset" || name == "Par Offs Right")
@@ -200,12 +200,13 @@ private:
             Write("91=", value);
             s_.pendingCode += " PARA";
         } else if (name == "Depth")
-            Write("99=", dc::DepthValue(value));
+            Write("99=", dc::DepthValue(std::string(value)));
     }
 
     bool Job(std::string_view line, std::string_view next) {
         if (!next.starts_with("13TS")) return false;
-        Write("51=", Field(next, 20, 4) + "." + Field(next, 14, 2) + "." + Field(next, 17, 2));
+        Write("51=", std::string(Field(next, 20, 4)) + "." + std::string(Field(next, 14, 2)) + "." +
+                         std::string(Field(next, 17, 2)));
         Write("54=", Field(line, 4));
         return true;
     }
@@ -214,7 +215,7 @@ private:
         if (line.size() < 5 || line[3] != 'F' || line[4] != 'D') return;
         WriteIfAny("4=", s_.pendingCode);
         s_.pendingCode.clear();
-        Write("5=", "4." + Field(line, 4));
+        Write("5=", "4." + std::string(Field(line, 4)));
         Write("38=", Field(line, s_.eastingFirst ? 20 : 36));
         Write("37=", Field(line, s_.eastingFirst ? 36 : 20));
         Write("39=", Field(line, 52));

@@ -11,18 +11,20 @@ namespace rawconv::dc {
 
 Header ReadHeader(std::string_view header) {
     const std::size_t version = header.find("V10-70");
-    const std::string unit = Field(header, 40, 1);
+    const std::string_view unit = Field(header, 40, 1);
     return {version != std::string_view::npos && version > 0, Field(header, 44, 1) == "2",
             unit.empty() ? '1' : unit[0]};
 }
 
-std::string TrimmedOfZeros(std::string_view value) {
-    if (value.find('.') == std::string_view::npos) return std::string(value);
-    return TrimTrailing(value, "0");
+std::string_view TrimmedOfZeros(std::string_view value) {
+    if (value.find('.') == std::string_view::npos) return value;
+    return value.substr(0, value.find_last_not_of('0') + 1); // the point stays
 }
 
 std::string Distance(std::string_view field, double prismConstant) {
-    return TrimLeading(TrimTrailing(FormatC("%20.5lf", ParseLeadingNumber(field) + prismConstant), "0"), " ");
+    std::string text = FormatFixed(ParseLeadingNumber(field) + prismConstant, 5);
+    text.resize(TrimmedOfZeros(text).size());
+    return text;
 }
 
 std::string DepthValue(std::string value) {

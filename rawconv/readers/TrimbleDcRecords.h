@@ -26,19 +26,20 @@ inline std::string_view Id(std::string_view line) {
     return line.substr(0, 2);
 }
 // A field from its start column, blanks trimmed at both ends; empty past the line's end.
-inline std::string Field(std::string_view line, std::size_t start, std::size_t width = kFieldWidth) {
-    return GetColumnField(line, start, width, true);
+// A view into the line.
+inline std::string_view Field(std::string_view line, std::size_t start, std::size_t width = kFieldWidth) {
+    return ColumnFieldView(line, start, width, true);
 }
-inline std::string AttributeName(std::string_view line) {
+inline std::string_view AttributeName(std::string_view line) {
     return Field(line, 4, 20);
 }
-inline std::string AttributeValue(std::string_view line, std::size_t width) {
+inline std::string_view AttributeValue(std::string_view line, std::size_t width) {
     return Field(line, 24, width);
 }
 
 // Trailing "0" characters removed when the value has a decimal point (1.500000 gives
 // 1.5, 2.000 gives 2.); a value without one keeps its digits (150 stays 150).
-std::string TrimmedOfZeros(std::string_view value);
+std::string_view TrimmedOfZeros(std::string_view value);
 // The slope distance plus the prism constant (metres): "%20.5lf" without trailing zeros
 // or leading blanks, 12 giving 12.; a field that is no number reads 0.
 std::string Distance(std::string_view field, double prismConstant);

@@ -132,6 +132,32 @@ TEST(RawOutput, KeepsTheEarlierFileUntilClosedAndRefusesAFolder) {
     EXPECT_FALSE(output.Create(folder.Path("no/such/folder/out")));
 }
 
+// Held bytes come out whole and in order, across the edges of the blocks they are
+// kept in (1 MiB), pieces larger than a block included.
+TEST(HeldBytes, WritesEverythingHeldInOrder) {
+    ScratchFolder folder;
+    const std::string target = folder.Path("out");
+    std::string expected;
+    RawOutput output;
+    ASSERT_TRUE(output.Create(target));
+    output.Write("first\r\n");
+    {
+        HeldBytes held;
+        EXPECT_TRUE(held.Empty());
+        for (const std::size_t size :
+             {std::size_t{700000}, std::size_t{700000}, std::size_t{3}, std::size_t{2500000}}) {
+            const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
+            held.Append(piece);
+            expected += piece;
+        }
+        EXPECT_FALSE(held.Empty());
+        output.Write("second\r\n");
+        held.WriteTo(output);
+    }
+    ASSERT_TRUE(output.Close());
+    EXPECT_EQ(test::ReadBytes(target), "first\r\nsecond\r\n" + expected);
+}
+
 struct FieldCase {
     const char* text;
     const char* delimiters;
@@ -182,6 +208,9 @@ TEST(AngleFormatters, WriteDddMmSs) {
         {DegreesToDms, "", "000.0000"},
         {DegreesToDms, "1e400", "000.0000"},
         {DegreesToDms, "1234.5", "1234.3000"},
+        {DegreesToDms, "999999999999999.5", "999999999999999.3000"},
+        {DegreesToDms, "1e15", "1000000000000000.0000"},
+        {DegreesToDms, "-0", "-00.0000"}, // printf's "%03.0f" of a negative zero
         {DegreesToDms, ".5", "000.3000"},
         {DegreesToDms, "12.", "012.0000"},
         {DegreesToDms, "+1.5e1x", "015.0000"},
@@ -206,6 +235,21 @@ TEST(AngleFormatters, IgnoreADecimalCommaLocale) {
     EXPECT_EQ(FormatC("%9.4f", 1.5), "   1.5000");
     EXPECT_DOUBLE_EQ(ParseLeadingNumber("2.25,7"), 2.25);
     std::setlocale(LC_ALL, savedLocale.c_str());
+}
+
+// Fixed decimals written without printf read as printf writes them: ties to
+// even on the exact binary value, a negative zero's sign, long whole parts.
+TEST(FormatFixed, WritesWhatPrintfWrites) {
+    const double values[] = {
+        0.0,       -0.0,        0.5,        1.5,       2.5,      0.015625, -0.015625,
+        0.1 + 0.2, 1e-7,        123.4567,   -123.4567, 1e15,     1e300,    -1.7976931348623157e308,
+        0.000005,  89.99999999, 359.999995, 4.35e-320, 1.0 / 3.0};
+    for (const double value : values) {
+        for (const int precision : {0, 1, 3, 5, 8}) {
+            SCOPED_TRACE(FormatC("%a at %d", value, precision));
+            EXPECT_EQ(FormatFixed(value, precision), FormatC("%.*f", precision, value));
+        }
+    }
 }
 
 TEST(IsNumericText, AcceptsDigitsAndPointsOnly) {

@@ -47,6 +47,58 @@ TEST(TextBytesTest, MoreThanOneControlByteInAHundredIsNoText) {
     }
 }
 
+// Bytes are counted eight at a time: every byte value, at every place in a word
+// and in the tail after the last whole word, counts as IsControlByte says.
+TEST(TextBytesTest, CountsEveryByteValueWhereverItStands) {
+    for (int value = 0; value < 256; ++value) {
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::string bytes(19, 'A');
+            bytes[at] = static_cast<char>(value);
+            rawwords::ControlBytes count;
+            rawwords::CountControlBytes(bytes, count);
+            ASSERT_EQ(count.control, rawwords::IsControlByte(static_cast<unsigned char>(value)) ? 1u : 0u)
+                << "byte " << value << " at " << at;
+        }
+    }
+}
+
+// The one-pass check says what the two checks say one after the other, for
+// lines at the longest length and one past it, across the 64 KiB blocks the
+// file is read in, ended by CR, LF or nothing.
+TEST(TextBytesTest, TheOnePassCheckAgreesWithTheTwoChecks) {
+    const std::string path = VN_TEST_OUTPUT_DIR "/text-of-short-lines.raw";
+    const std::size_t longest = rawwords::kLongestTextLine;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {"short lines", TextWith(200000, 0), false},
+        {"a line of the longest length", "A\r\n" + std::string(longest, 'x') + "\r\nB", false},
+        {"one past it, across a block's edge", "AB\r\n" + std::string(longest + 1, 'x') + "\r\nB", true},
+        {"one past it after a line ending at a block's edge",
+         std::string(longest - 1, 'a') + "\n" + std::string(longest + 1, 'x') + "\n", true},
+        {"the longest after a line ending at a block's edge",
+         std::string(longest - 1, 'a') + "\r" + std::string(longest, 'x') + "\r", false},
+        {"one past it ending the file without a line end", "A\n" + std::string(longest + 1, 'x'), true},
+        {"a whole block with no line end, then short lines", std::string(3 * longest, 'x') + "\r\nB\r\n",
+         true},
+        {"lines of the longest length back to back",
+         std::string(longest, 'x') + "\r" + std::string(longest, 'y') + "\n" + std::string(longest, 'z'),
+         false},
+        {"no text, an overlong line too", TextWith(2000, 180) + std::string(longest + 1, 'x'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const std::string notText = rawwords::NotTextReason(path);
+        const std::string expected = notText.empty() ? rawwords::OverlongLineReason(path) : notText;
+        EXPECT_EQ(rawwords::TextOfShortLinesFault(path), expected);
+        EXPECT_EQ(!expected.empty(), c.refused) << expected;
+    }
+    std::remove(path.c_str());
+}
+
 // The reason names the count and the size of the file, counted in blocks.
 TEST(TextBytesTest, TheReasonNamesTheControlBytesOfTheWholeFile) {
     const std::string path = VN_TEST_OUTPUT_DIR "/text-bytes.raw";

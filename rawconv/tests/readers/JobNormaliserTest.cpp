@@ -30,6 +30,8 @@ TEST(NormaliseJob, SplitsPairsAndConvertsAnglesByMode) {
          Lines({"99=A\x1f"
                 "B \t"}),
          Lines({"99=A B"})},
+        {"trailing character 31 goes", 0, Lines({"99=A\x1f\x1f", "4=\x1f"}), Lines({"99=A"})},
+        {"a pair of an empty label after a pair", 0, Lines({"5=1 =X 4=A B"}), Lines({"5=1", "=X", "4=A B"})},
         {"label kept as it stood", 0, Lines({"05=1", " 7=1.0"}), Lines({"05=1", " 7=1.0"})},
         {"line without '='", 0, Lines({"JOB START"}), Lines({"=JOB START"})},
         {"gon", 1, Lines({"7=100", "8=100.5", "9=100"}), Lines({"7=090.0000", "8=090.2700", "9=100"})},
