@@ -37,6 +37,7 @@ constexpr int kPieceRows = 8192;
 constexpr std::size_t kPiecesWorthAThread = 4;
 // Room for a piece's line of a shot; a longer code only makes its text grow.
 constexpr std::size_t kLineBytes = 64;
+constexpr std::size_t kNumberLineBytes = 16; // "number,raw row" and the line end
 
 enum ModelState : int { NotModelled = 0, Modelled = 1, Breakline = 2 };
 
@@ -196,12 +197,13 @@ struct TriangulationDump::Piece {
     int mode = -1;            // the extra-point mode of the first row with a method, -1 when none
 };
 
-// What walking a piece wrote: the lines and the shots they hold. The few pieces
+// What walking a piece wrote: the lines and the numbers of the shots they hold
+// (the lines of the numbers file). The few pieces
 // in flight at once each keep theirs from piece to piece, so that a large
 // survey's 40 MB of lines are written into memory taken once, not piece by piece.
 struct TriangulationDump::PieceLines {
     std::string text;
-    std::vector<ModelPointNumbers::Dumped> dumped;
+    std::string numbers;
 };
 
 std::int16_t isaMultiPointString(std::string_view method) {
@@ -218,8 +220,8 @@ std::string TriangulationDump::BatchTriangulationPreparation() {
         const std::string path = vn::App().strWorkFolder + "/SURFACE1.SRT";
         if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack("Preparing...");
         const Window window = modelWindow();
-        dumped_.clear();
-        dumped_.reserve(static_cast<std::size_t>(feat.Rows()));
+        numbers_.clear();
+        numbers_.reserve(static_cast<std::size_t>(feat.Rows()) * kNumberLineBytes);
         std::vector<Chain> chains;
         std::vector<Piece> pieces;
         for (const GroupRows& group : TreeRows(feat)) planFeature(group, chains, pieces);
@@ -237,7 +239,7 @@ std::string TriangulationDump::BatchTriangulationPreparation() {
         if (!vn::files::ReplaceFileContentsWith(path, produce, &reason, false)) Qivutils::RefuseWrite(reason);
         // The model keeps the dump's numbers, the rows of now: later edits find
         // their shots' numbers beside it, however the rows move.
-        if (!ModelPointNumbers::Write(path, dumped_, &reason)) Qivutils::RefuseWrite(reason);
+        if (!ModelPointNumbers::WriteLines(path, numbers_, &reason)) Qivutils::RefuseWrite(reason);
         std::error_code ec;
         return std::filesystem::file_size(path, ec) > kEmptyDumpSize ? path : std::string();
     });
@@ -292,7 +294,7 @@ void TriangulationDump::walkPiece(Piece& piece, const Walk& walk, const Window& 
     std::string& out = lines.text;
     out.clear();
     out.reserve(static_cast<std::size_t>(piece.end - piece.first) * kLineBytes);
-    lines.dumped.clear();
+    lines.numbers.clear();
     for (int row = piece.first; row < piece.end; ++row) {
         int state = WholeValue(rows_.Model(row));
         if (walk.type == 'P' && state == Breakline) state = Modelled;
@@ -312,7 +314,7 @@ void TriangulationDump::walkPiece(Piece& piece, const Walk& walk, const Window& 
                 AppendLine(out, walk.code, xyz, row, walk.type, state, deleted);
             else
                 AppendLine(out, walk.code, WithoutLevel(xyz), row, walk.type, state, deleted);
-            lines.dumped.push_back({row, raw});
+            ModelPointNumbers::AppendLine(lines.numbers, {row, raw});
             piece.lastWritten = true;
             piece.lastState = deleted ? NotModelled : state;
         }
@@ -333,7 +335,7 @@ void TriangulationDump::writePieces(std::ostream& out, std::vector<Chain>& chain
         Piece& piece = pieces[k];
         const PieceLines& walked = lines[k % inFlight];
         out.write(walked.text.data(), static_cast<std::streamsize>(walked.text.size()));
-        dumped_.insert(dumped_.end(), walked.dumped.begin(), walked.dumped.end());
+        numbers_ += walked.numbers;
         Chain& chain = chains[piece.chain];
         Walk& walk = chain.walk;
         if (walk.firstState < 0) walk.firstState = piece.firstState;

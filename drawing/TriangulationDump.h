@@ -70,7 +70,7 @@ private:
     SurveyRows& rows_;
     StringPoints& strings_;
     CadViewsPort& views_;
-    std::vector<ModelPointNumbers::Dumped> dumped_; // the shots of the dump being written
+    std::string numbers_; // the numbers file's lines of the dump being written
 };
 
 } // namespace drawing
