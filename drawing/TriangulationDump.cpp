@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <streambuf>
 #include <vector>
 
@@ -36,6 +35,9 @@ constexpr std::uintmax_t kEmptyDumpSize = 32; // the title line and no more
 // a large survey's 900,000 shots are walked on every core there is.
 constexpr int kPieceRows = 8192;
 constexpr std::size_t kPiecesWorthAThread = 4;
+// Room for a piece's line of a shot; a longer code only makes its text grow.
+constexpr std::size_t kLineBytes = 64;
+constexpr std::size_t kNumberLineBytes = 16; // "number,raw row" and the line end
 
 enum ModelState : int { NotModelled = 0, Modelled = 1, Breakline = 2 };
 
@@ -45,28 +47,27 @@ std::string Fixed3(double v) {
     return text;
 }
 
-// One line written at once: the walk writes a line per shot, 900,000 on a large
-// project, so the line is put together in place rather than item by item.
+// One line appended to a text: the walk writes a line per shot, 900,000 on a
+// large project, so the line is put together in place rather than item by item.
 // An erased shot (`erased`) is not modelled and keeps its breakline mark for an Unerase.
-void WriteLine(std::ostream& out, const std::string& code, std::string_view xyz, int number, char type,
-               int state, bool erased = false) {
-    thread_local std::string line;
-    line.assign(code);
-    line += ',';
-    line += xyz;
-    line += ',';
+void AppendLine(std::string& text, const std::string& code, std::string_view xyz, int number, char type,
+                int state, bool erased = false) {
+    text += code;
+    text += ',';
+    text += xyz;
+    text += ',';
     char digits[16];
-    line.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
-    line += ',';
-    line += type;
-    line += state == NotModelled || erased ? ",1," : ",0,";
-    line += state == Breakline ? '1' : '0';
-    line += kLineEnd;
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    text += ',';
+    text += type;
+    text += state == NotModelled || erased ? ",1," : ",0,";
+    text += state == Breakline ? '1' : '0';
+    text += kLineEnd;
 }
 
 // A stream buffer that hands its bytes to the write helper's sink a large
-// piece at a time; once the sink refuses a piece the stream fails.
+// piece at a time (a walked piece's lines as they are, not copied); once the
+// sink refuses a piece the stream fails.
 class SinkBuffer final : public std::streambuf {
 public:
     explicit SinkBuffer(const vn::files::ContentSink& sink) : sink_(sink), buffer_(std::size_t{1} << 20) {
@@ -83,6 +84,11 @@ protected:
         return traits_type::not_eof(c);
     }
     int sync() override { return drain() ? 0 : -1; }
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        if (count < epptr() - pptr()) return std::streambuf::xsputn(bytes, count);
+        if (!drain() || !sink_(std::string_view(bytes, static_cast<std::size_t>(count)))) return 0;
+        return count;
+    }
 
 private:
     bool drain() {
@@ -185,12 +191,19 @@ struct TriangulationDump::Piece {
     std::size_t chain = 0;
     int first = 0, end = 0;
     bool lastOfChain = false;
-    std::string text; // the lines
-    std::vector<ModelPointNumbers::Dumped> dumped;
     int firstState = -1;      // the first row's state
     bool lastWritten = false; // the last row written
     int lastState = -1;       // the last written row's state, -1 when none
     int mode = -1;            // the extra-point mode of the first row with a method, -1 when none
+};
+
+// What walking a piece wrote: the lines and the numbers of the shots they hold
+// (the lines of the numbers file). The few pieces
+// in flight at once each keep theirs from piece to piece, so that a large
+// survey's 40 MB of lines are written into memory taken once, not piece by piece.
+struct TriangulationDump::PieceLines {
+    std::string text;
+    std::string numbers;
 };
 
 std::int16_t isaMultiPointString(std::string_view method) {
@@ -207,8 +220,8 @@ std::string TriangulationDump::BatchTriangulationPreparation() {
         const std::string path = vn::App().strWorkFolder + "/SURFACE1.SRT";
         if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack("Preparing...");
         const Window window = modelWindow();
-        dumped_.clear();
-        dumped_.reserve(static_cast<std::size_t>(feat.Rows()));
+        numbers_.clear();
+        numbers_.reserve(static_cast<std::size_t>(feat.Rows()) * kNumberLineBytes);
         std::vector<Chain> chains;
         std::vector<Piece> pieces;
         for (const GroupRows& group : TreeRows(feat)) planFeature(group, chains, pieces);
@@ -226,7 +239,7 @@ std::string TriangulationDump::BatchTriangulationPreparation() {
         if (!vn::files::ReplaceFileContentsWith(path, produce, &reason, false)) Qivutils::RefuseWrite(reason);
         // The model keeps the dump's numbers, the rows of now: later edits find
         // their shots' numbers beside it, however the rows move.
-        if (!ModelPointNumbers::Write(path, dumped_, &reason)) Qivutils::RefuseWrite(reason);
+        if (!ModelPointNumbers::WriteLines(path, numbers_, &reason)) Qivutils::RefuseWrite(reason);
         std::error_code ec;
         return std::filesystem::file_size(path, ec) > kEmptyDumpSize ? path : std::string();
     });
@@ -275,9 +288,13 @@ void TriangulationDump::planFeature(const GroupRows& group, std::vector<Chain>& 
 
 // The lines of a piece's rows and what the walk needs of them; reads the grids
 // only, so pieces are walked on several threads at once.
-void TriangulationDump::walkPiece(Piece& piece, const Walk& walk, const Window& window) const {
+void TriangulationDump::walkPiece(Piece& piece, const Walk& walk, const Window& window,
+                                  PieceLines& lines) const {
     const vn::grid::Grid& feat = rows_.Feat();
-    std::ostringstream out;
+    std::string& out = lines.text;
+    out.clear();
+    out.reserve(static_cast<std::size_t>(piece.end - piece.first) * kLineBytes);
+    lines.numbers.clear();
     for (int row = piece.first; row < piece.end; ++row) {
         int state = WholeValue(rows_.Model(row));
         if (walk.type == 'P' && state == Breakline) state = Modelled;
@@ -294,17 +311,16 @@ void TriangulationDump::walkPiece(Piece& piece, const Walk& walk, const Window& 
         // out of the triangles until an Unerase or a level brings it in.
         if (HasPlace(xyz) && !window.Outside(xyz)) {
             if (HasLevel(xyz))
-                WriteLine(out, walk.code, xyz, row, walk.type, state, deleted);
+                AppendLine(out, walk.code, xyz, row, walk.type, state, deleted);
             else
-                WriteLine(out, walk.code, WithoutLevel(xyz), row, walk.type, state, deleted);
-            piece.dumped.push_back({row, raw});
+                AppendLine(out, walk.code, WithoutLevel(xyz), row, walk.type, state, deleted);
+            ModelPointNumbers::AppendLine(lines.numbers, {row, raw});
             piece.lastWritten = true;
             piece.lastState = deleted ? NotModelled : state;
         }
         if (walk.type == 'S' && piece.mode < 0 && rows_.Cell(row, FieldOrder.FeatMethod) != "0")
             piece.mode = isaMultiPointString(rows_.Cell(row, FieldOrder.FeatMethod));
     }
-    piece.text = std::move(out).str();
 }
 
 // The pieces walked beside each other and written in order; each walk's end
@@ -313,12 +329,13 @@ void TriangulationDump::writePieces(std::ostream& out, std::vector<Chain>& chain
                                     const Window& window) {
     // The helpers walk; this thread writes what they walked, in order.
     const std::size_t threads = std::min(vn::WorkThreads(), pieces.size() / kPiecesWorthAThread);
+    const std::size_t inFlight = 2 * threads + 2;
+    std::vector<PieceLines> lines(inFlight); // piece k's in place k % inFlight
     auto use = [&](std::size_t k) {
         Piece& piece = pieces[k];
-        out.write(piece.text.data(), static_cast<std::streamsize>(piece.text.size()));
-        dumped_.insert(dumped_.end(), piece.dumped.begin(), piece.dumped.end());
-        piece.text = std::string();
-        piece.dumped = {};
+        const PieceLines& walked = lines[k % inFlight];
+        out.write(walked.text.data(), static_cast<std::streamsize>(walked.text.size()));
+        numbers_ += walked.numbers;
         Chain& chain = chains[piece.chain];
         Walk& walk = chain.walk;
         if (walk.firstState < 0) walk.firstState = piece.firstState;
@@ -334,8 +351,11 @@ void TriangulationDump::writePieces(std::ostream& out, std::vector<Chain>& chain
         return true;
     };
     vn::RunInOrder(
-        threads, 2 * threads + 2, [&](std::size_t k) { return k < pieces.size(); },
-        [&](std::size_t k) { walkPiece(pieces[k], chains[pieces[k].chain].walk, window); }, use);
+        threads, inFlight, [&](std::size_t k) { return k < pieces.size(); },
+        [&](std::size_t k) {
+            walkPiece(pieces[k], chains[pieces[k].chain].walk, window, lines[k % inFlight]);
+        },
+        use);
 }
 
 void TriangulationDump::InsertExtraPoints(std::ostream& file, int mode, int stringRow, const std::string& id,
@@ -348,8 +368,10 @@ void TriangulationDump::InsertExtraPoints(std::ostream& file, int mode, int stri
             if (index < 0 || index >= static_cast<int>(pts.size())) return;
             const Point& p = pts[index];
             const double level = p[2] == kNoLevel ? TesselHost::kNoLevel : p[2];
-            WriteLine(file, id, Fixed3(p[0]) + "," + Fixed3(p[1]) + "," + Fixed3(level), stringRow + number,
-                      'S', state);
+            std::string line;
+            AppendLine(line, id, Fixed3(p[0]) + "," + Fixed3(p[1]) + "," + Fixed3(level), stringRow + number,
+                       'S', state);
+            file.write(line.data(), static_cast<std::streamsize>(line.size()));
         };
         switch (mode) {
         case 1:

@@ -48,9 +48,10 @@ public:
     void InsertExtraPoints(std::ostream& file, int mode, int stringRow, const std::string& id, int state);
 
 private:
-    struct Walk;  // the state of one string's walk
-    struct Chain; // a walk and the strings it goes through
-    struct Piece; // rows of a walk, walked apart
+    struct Walk;       // the state of one string's walk
+    struct Chain;      // a walk and the strings it goes through
+    struct Piece;      // rows of a walk, walked apart
+    struct PieceLines; // what walking a piece wrote
     // The part of the drawing an "On-Screen" model takes (none for the whole survey).
     Window modelWindow() const;
     struct StringRows {
@@ -62,14 +63,14 @@ private:
     };
     static std::vector<GroupRows> TreeRows(const vn::grid::Grid& feat);
     void planFeature(const GroupRows& group, std::vector<Chain>& chains, std::vector<Piece>& pieces) const;
-    void walkPiece(Piece& piece, const Walk& walk, const Window& window) const;
+    void walkPiece(Piece& piece, const Walk& walk, const Window& window, PieceLines& lines) const;
     void writePieces(std::ostream& out, std::vector<Chain>& chains, std::vector<Piece>& pieces,
                      const Window& window);
 
     SurveyRows& rows_;
     StringPoints& strings_;
     CadViewsPort& views_;
-    std::vector<ModelPointNumbers::Dumped> dumped_; // the shots of the dump being written
+    std::string numbers_; // the numbers file's lines of the dump being written
 };
 
 } // namespace drawing

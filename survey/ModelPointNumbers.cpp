@@ -43,22 +43,31 @@ std::string ModelPointNumbers::FileOf(const std::string& model) {
     return path.replace_extension("PTN").string();
 }
 
+// A line a shot of the model, 900,000 on a large survey: written in place.
+void ModelPointNumbers::AppendLine(std::string& text, const Dumped& shot) {
+    char line[32];
+    char* end = std::to_chars(line, line + 11, shot.number).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, end + 11, shot.rawRow).ptr;
+    *end++ = '\r';
+    *end++ = '\n';
+    text.append(line, end);
+}
+
 bool ModelPointNumbers::Write(const std::string& model, const std::vector<Dumped>& dumped,
                               std::string* reason) {
-    // A line a shot of the model, 900,000 on a large survey: written in place.
-    std::string text = std::string(kPointNumbersTitle) + "\r\n";
-    text.reserve(text.size() + dumped.size() * 16);
-    char line[32];
-    for (const Dumped& d : dumped) {
-        char* end = std::to_chars(line, line + 11, d.number).ptr;
-        *end++ = ',';
-        end = std::to_chars(end, end + 11, d.rawRow).ptr;
-        *end++ = '\r';
-        *end++ = '\n';
-        text.append(line, end);
-    }
+    std::string lines;
+    lines.reserve(dumped.size() * 16);
+    for (const Dumped& d : dumped) AppendLine(lines, d);
+    return WriteLines(model, lines, reason);
+}
+
+bool ModelPointNumbers::WriteLines(const std::string& model, std::string_view lines, std::string* reason) {
     const std::string file = FileOf(model);
-    if (vn::files::ReplaceFileContents(file, text, reason, false)) return true;
+    const auto produce = [&](const vn::files::ContentSink& sink) {
+        sink(std::string(kPointNumbersTitle) + "\r\n") && sink(lines);
+    };
+    if (vn::files::ReplaceFileContentsWith(file, produce, reason, false)) return true;
     NameNoShot(file);
     return false;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
     // false, with the reason, when it could not be (the file is then left empty,
     // naming no shot, so that no number of an older dump is taken for this one).
     static bool Write(const std::string& model, const std::vector<Dumped>& dumped, std::string* reason);
+    // The same from the lines of the numbers, each as AppendLine puts it (a
+    // large dump's lines are put together beside its walk).
+    static bool WriteLines(const std::string& model, std::string_view lines, std::string* reason);
+    // Appends the line of one shot: "number,raw row" and the line end.
+    static void AppendLine(std::string& text, const Dumped& shot);
     // The numbers kept beside a model; a model made before numbers were kept
     // has none (Kept() false).
     static ModelPointNumbers Read(const std::string& model);
