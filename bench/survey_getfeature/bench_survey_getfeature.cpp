@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -185,41 +186,53 @@ int main(int argc, char** argv) {
     // slowed by other work, which would show as a difference between settings.
     constexpr int kPasses = 5;
     std::printf("1,000,000 field codes; ns a code, and the ratio to the reference (target at most 12):\n");
-    std::vector<std::vector<double>> perSize;
-    for (int size : sizes) {
+    // Each size's library and codes, and each setting's best time and its reference's.
+    struct SizeRun {
         Library lib;
-        MakeLibrary(lib, size);
-        std::vector<std::string> codes = MakeCodes(lib, kCodes, 100);
-        // The reference is timed between the parser's passes, so that a burst of
-        // other work on a shared machine falls on both alike; each figure is the
-        // best of its passes.
-        double reference = 1e9;
-        std::vector<double> times;
-        std::vector<double> references;
-        for (int style : {1, 2}) {
-            for (bool spaces : {true, false}) {
-                double best = 1e9, bestReference = 1e9;
-                for (int pass = 0; pass < kPasses; ++pass) {
-                    bestReference = std::min(bestReference, ReferenceSeconds(lib, codes));
-                    best = std::min(best, ParserSeconds(lib, codes, style, spaces));
+        std::vector<std::string> codes;
+        std::vector<double> times = std::vector<double>(4, 1e9), references = std::vector<double>(4, 1e9);
+    };
+    std::vector<std::unique_ptr<SizeRun>> runs;
+    for (int size : sizes) {
+        auto run = std::make_unique<SizeRun>();
+        MakeLibrary(run->lib, size);
+        run->codes = MakeCodes(run->lib, kCodes, 100);
+        runs.push_back(std::move(run));
+    }
+    // The passes go round the sizes in turn, and the reference is timed between the
+    // parser's passes, so that a slower spell of a shared machine falls on every
+    // size and on both alike (timed one size after another, the sizes' times moved
+    // by 1.5 on a quiet machine, the smallest library once the slowest); each
+    // figure is the best of its passes.
+    for (int pass = 0; pass < kPasses; ++pass) {
+        for (auto& run : runs) {
+            std::size_t setting = 0;
+            for (int style : {1, 2}) {
+                for (bool spaces : {true, false}) {
+                    run->references[setting] =
+                        std::min(run->references[setting], ReferenceSeconds(run->lib, run->codes));
+                    run->times[setting] =
+                        std::min(run->times[setting], ParserSeconds(run->lib, run->codes, style, spaces));
+                    ++setting;
                 }
-                reference = std::min(reference, bestReference);
-                times.push_back(best);
-                references.push_back(bestReference);
             }
         }
-        std::printf("  %5zu codes: reference %.1f ns\n", lib.codes.size(), reference * 1e9 / kCodes);
-        for (std::size_t setting = 0; setting < times.size(); ++setting) {
-            const double best = times[setting], against = references[setting];
+    }
+    std::vector<std::vector<double>> perSize;
+    for (auto& run : runs) {
+        const double reference = *std::min_element(run->references.begin(), run->references.end());
+        std::printf("  %5zu codes: reference %.1f ns\n", run->lib.codes.size(), reference * 1e9 / kCodes);
+        for (std::size_t setting = 0; setting < run->times.size(); ++setting) {
+            const double best = run->times[setting], against = run->references[setting];
             std::printf("    style %d, spaces %-3s: %.1f ns, reference %.1f ns, ratio %.2f\n",
                         setting < 2 ? 1 : 2, setting % 2 == 0 ? "on" : "off", best * 1e9 / kCodes,
                         against * 1e9 / kCodes, best / against);
             vn::bench::RunLimits().AtMost("parser against the reference", best / against, 12.0);
         }
-        perSize.push_back(times);
+        perSize.push_back(run->times);
         // For comparison: codes drawn from the whole library, so that every parse
         // reads library rows that are not in the processor's cache.
-        double wholeLibrary = ParserSeconds(lib, MakeCodes(lib, kCodes, 0), 2, true);
+        double wholeLibrary = ParserSeconds(run->lib, MakeCodes(run->lib, kCodes, 0), 2, true);
         std::printf("    style 2, spaces on, codes from the whole library: %.1f ns\n",
                     wholeLibrary * 1e9 / kCodes);
     }
