@@ -69,6 +69,16 @@ void BM_ExtractAndMeans(benchmark::State& state) {
     vn::grid::Grid raw = Generate(static_cast<int>(state.range(0)));
     vn::CompSettings settings;
     vn::compute::CompModuleState module;
+    // One untimed pass first, so that every size is timed with the heap already
+    // grown. The first pass of a size pays the kernel for fresh pages (400-800 ms
+    // here, more than the computation itself), and whether Google Benchmark then
+    // ran the size again warm depended on that first pass's time against its half
+    // second: the smallest size came out either cold or warm, 64 or 500 ms.
+    {
+        vn::compute::Computation warmUp(raw, settings, module);
+        vn::compute::modVarnelComps::ExtractControlObservations(warmUp);
+        vn::compute::modVarnelComps::ComputeMeans(warmUp);
+    }
     for (auto _ : state) {
         auto c = std::make_unique<vn::compute::Computation>(raw, settings, module);
         auto t0 = std::chrono::steady_clock::now();
