@@ -4,7 +4,7 @@
 // and 20,000 field codes (one feature per three codes), under numbering styles 1
 // and 2 with global spaces on and off. Reference, in the same run: split off the
 // first word, upper-case it into a reused buffer and look it up once in a
-// std::unordered_map. Prints the processor time per code, the ratio to the reference
+// std::unordered_map. Prints the processor time per code, the median ratio to the reference
 // (target at most 12: identical runs on a quiet machine gave 7.6 to 11.2, as
 // the reference's few nanoseconds move with the cache more than the parse) and
 // the spread over the library sizes (target within 1.5), which is what shows a
@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
         Library lib;
         std::vector<std::string> codes;
         std::vector<double> times = std::vector<double>(4, 1e9), references = std::vector<double>(4, 1e9);
+        std::vector<std::vector<double>> ratios = std::vector<std::vector<double>>(4); // each pass's
     };
     std::vector<std::unique_ptr<SizeRun>> runs;
     for (int size : sizes) {
@@ -203,16 +204,21 @@ int main(int argc, char** argv) {
     // parser's passes, so that a slower spell of a shared machine falls on every
     // size and on both alike (timed one size after another, the sizes' times moved
     // by 1.5 on a quiet machine, the smallest library once the slowest); each
-    // figure is the best of its passes.
+    // time is the best of its passes. The ratio is the median of the passes' ratios,
+    // each pass's parser against the reference timed just before it: the reference's
+    // few nanoseconds have a fast mode of their own (16 against 21-24 ns), and the
+    // best reference of one setting against its parser's best once read 12.4 where
+    // the other settings of that size read 9.1-9.9.
     for (int pass = 0; pass < kPasses; ++pass) {
         for (auto& run : runs) {
             std::size_t setting = 0;
             for (int style : {1, 2}) {
                 for (bool spaces : {true, false}) {
-                    run->references[setting] =
-                        std::min(run->references[setting], ReferenceSeconds(run->lib, run->codes));
-                    run->times[setting] =
-                        std::min(run->times[setting], ParserSeconds(run->lib, run->codes, style, spaces));
+                    const double reference = ReferenceSeconds(run->lib, run->codes);
+                    const double parser = ParserSeconds(run->lib, run->codes, style, spaces);
+                    run->references[setting] = std::min(run->references[setting], reference);
+                    run->times[setting] = std::min(run->times[setting], parser);
+                    run->ratios[setting].push_back(parser / reference);
                     ++setting;
                 }
             }
@@ -224,10 +230,13 @@ int main(int argc, char** argv) {
         std::printf("  %5zu codes: reference %.1f ns\n", run->lib.codes.size(), reference * 1e9 / kCodes);
         for (std::size_t setting = 0; setting < run->times.size(); ++setting) {
             const double best = run->times[setting], against = run->references[setting];
+            std::vector<double>& ratios = run->ratios[setting];
+            std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+            const double ratio = ratios[ratios.size() / 2];
             std::printf("    style %d, spaces %-3s: %.1f ns, reference %.1f ns, ratio %.2f\n",
                         setting < 2 ? 1 : 2, setting % 2 == 0 ? "on" : "off", best * 1e9 / kCodes,
-                        against * 1e9 / kCodes, best / against);
-            vn::bench::RunLimits().AtMost("parser against the reference", best / against, 12.0);
+                        against * 1e9 / kCodes, ratio);
+            vn::bench::RunLimits().AtMost("parser against the reference", ratio, 12.0);
         }
         perSize.push_back(run->times);
         // For comparison: codes drawn from the whole library, so that every parse
