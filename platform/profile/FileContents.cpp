@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,16 +21,36 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
         if (error) *error = path + ": is a folder, not a file";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         if (error) *error = path + ": cannot be opened: " + std::strerror(errno);
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        if (error) *error = path + ": cannot be read: " + std::strerror(errno);
+    // Read straight into the text, sized from the file's length and grown when
+    // the file is longer than it said (a file being written, or one of /proc):
+    // read to its end either way.
+    struct stat status {};
+    const bool sized = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    std::string text(sized ? static_cast<std::size_t>(status.st_size) + 1 : std::size_t{1} << 16, '\0');
+    std::size_t used = 0;
+    int fault = 0;
+    for (;;) {
+        if (used == text.size()) text.resize(text.size() * 2);
+        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+        if (got == 0) break;
+        if (got > 0) {
+            used += static_cast<std::size_t>(got);
+        } else if (errno != EINTR) {
+            fault = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    if (fault != 0) {
+        if (error) *error = path + ": cannot be read: " + std::strerror(fault);
         return std::nullopt;
     }
+    text.resize(used);
     return text;
 }
 
