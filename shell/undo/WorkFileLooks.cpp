@@ -2,13 +2,9 @@
 
 #include "WorkFilePlaces.h"
 #include "core/WorkThreads.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/profile/FileContents.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -25,29 +21,12 @@ std::string StampOf(const fs::path& path, std::error_code& ec) {
     return std::to_string(size) + ":" + std::to_string(time);
 }
 
-// A file's bytes read whole in large blocks into a string made its size (a
-// stream read a byte at a time, growing as it goes, takes several times as
-// long); a file that grew meanwhile is read to its end.
+// A file's bytes; nothing for what is no regular file (a folder, or a pipe,
+// whose read would hold up the look).
 std::optional<std::string> ReadBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat status {};
-    std::optional<std::string> bytes;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        bytes.emplace(static_cast<std::size_t>(status.st_size) + 1, '\0');
-        std::size_t got = 0;
-        for (;;) {
-            if (got == bytes->size()) bytes->resize(bytes->size() * 2);
-            const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) bytes.reset();
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        if (bytes) bytes->resize(got);
-    }
-    ::close(fd);
-    return bytes;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    return vn::files::ReadWholeFile(path);
 }
 
 bool Same(const WorkFileLooks::Bytes& a, const WorkFileLooks::Bytes& b) {
