@@ -36,6 +36,7 @@
 #include "FolderListing.h"
 #include "Messages.h"
 #include "ProgressSteps.h"
+#include "ProjectFileNames.h"
 #include "QivFiles.h"
 #include "VnError.h"
 #include "WildcardMatch.h"
@@ -45,8 +46,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPackedSubFolderEnd = ".$$$";
-constexpr const char* kBackupMark = "~bak";
 constexpr zip_uint32_t kStrongest = 9;
 
 std::string Quoted(const fs::path& p) {
@@ -123,10 +122,7 @@ std::string Lowered(std::string text) {
 // The project's own grids, in the work folder itself (any other ".grd" a user keeps
 // there may be a file of another program's).
 const MemberKind& KindOf(const std::string& name) {
-    const std::string lowered = Lowered(name);
-    for (const char* grid : {"raw.grd", "feat.grd", "depends.grd"})
-        if (lowered == grid) return kGridMember;
-    return kAnyMember;
+    return vn::project::IsSavedGrid(name) ? kGridMember : kAnyMember;
 }
 
 [[noreturn]] void RefuseMember(const fs::path& archive, const std::string& member, const std::string& why) {
@@ -303,10 +299,6 @@ std::vector<std::string> Unpack(zip_t* z, const std::vector<Member>& members, co
 
 // ---- packing: what goes in ------------------------------------------------------
 
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 bool IsOneOf(const fs::path& file, const std::vector<fs::path>& others) {
     std::error_code ec;
     for (const fs::path& other : others)
@@ -332,25 +324,19 @@ PackEntry EntryFor(const fs::path& file, const std::string& memberName) {
             st.st_mtime};
 }
 
-// Backup files ("~bak" in any letter case) stay out of the archive.
-bool IsBackupName(const std::string& name) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return lower.find(kBackupMark) != std::string::npos;
-}
-
-// The files of the folder under the inner path; a ".$$$" sub-folder's files under
-// its own name. The archives being written are left out when they lie in the folder.
+// The files of the folder that belong to the project (ProjectFileNames.h),
+// each under its path relative to the work folder: innerPath is the folder's
+// own ("" for the work folder). The archives being written are left out when
+// they lie in the folder.
 void ListPackEntries(const fs::path& folder, const std::string& innerPath,
                      const std::vector<fs::path>& leftOut, std::vector<PackEntry>& entries) {
     for (const vn::FolderEntry& e : vn::ListFolder(folder)) {
+        const std::string relative = innerPath.empty() ? e.name : innerPath + "/" + e.name;
         if (e.isFolder) {
-            if (EndsWith(e.name, kPackedSubFolderEnd))
-                ListPackEntries(folder / e.name, e.name, leftOut, entries);
-        } else if (!IsBackupName(e.name) && !IsOneOf(folder / e.name, leftOut)) {
-            entries.push_back(
-                EntryFor(folder / e.name, innerPath.empty() ? e.name : innerPath + "/" + e.name));
+            if (vn::project::FolderBelongsToTheProject(relative))
+                ListPackEntries(folder / e.name, relative, leftOut, entries);
+        } else if (vn::project::BelongsToTheProject(relative) && !IsOneOf(folder / e.name, leftOut)) {
+            entries.push_back(EntryFor(folder / e.name, relative));
         }
     }
 }

@@ -38,6 +38,7 @@
 #include "compute/ui/frmExternalCoordsPane.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
+#include "core/ProjectFileNames.h"
 #include "core/ProgramLog.h"
 #include "core/ProgressSteps.h"
 #include "core/QivFiles.h"
@@ -254,7 +255,7 @@ void CompositionRoot::FilesRestored(const std::vector<std::string>& written) {
     };
     if (library_ && !vn::App().strLocalLib.empty() && named(vn::App().strLocalLib)) library_->Reset();
     const bool roadFiles = std::any_of(written.begin(), written.end(), [](const std::string& file) {
-        return file.find("/ROADS.$$$/") != std::string::npos;
+        return file.find("/" + std::string(vn::project::kRoadsFolder) + "/") != std::string::npos;
     });
     if (roads_ && roadFiles) roads_->Logic().FilesRestored();
 }

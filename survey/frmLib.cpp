@@ -239,7 +239,7 @@ void frmLib::btnLoad_Click() {
                              vb::OKOnly, vn::kProgramTitle);
             return;
         }
-        vn::App().strLocalLib = vn::App().strWorkFolder + "/" + kLocalLibName;
+        vn::App().strLocalLib = vn::App().strWorkFolder + "/" + vn::project::kLibraryCopyFile;
         std::string reason;
         if (Qivutils::CopyFiles(Qivutils::ResolveFileName(file), vn::App().strLocalLib, &reason) != 1)
             Qivutils::RefuseWrite("The library was not loaded into the project\n" + reason);

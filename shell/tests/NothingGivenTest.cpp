@@ -11,6 +11,7 @@
 #include "ShellFixture.h"
 #include "core/AppGlobals.h"
 #include "core/CommandTable.h"
+#include "core/ProjectFileNames.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
@@ -101,7 +102,7 @@ protected:
             const fs::path name = fs::relative(entry.path(), work);
             const bool packed = name.parent_path().empty() ||
                                 (++name.begin() == --name.end() && name.begin()->string().ends_with(".$$$"));
-            if (!packed || name == VN5::kCommandLogName) continue;
+            if (!packed || name == vn::project::kCommandLogFile) continue;
             files[name.generic_string()] = cadengine::ReadWholeFile(entry.path().string());
         }
         return files;

@@ -23,7 +23,7 @@
 #include "platform/profile/FileContents.h"
 #include "platform/ui/MessageBoxRoutine.h"
 #include "shell/CompositionRoot.h"
-#include "shell/SavedFiles.h"
+#include "core/ProjectFileNames.h"
 #include "shell/ui/VN51Program.h"
 #include "shell/undo/SettingsUndo.h"
 #include "survey/FieldOrder.h"
@@ -238,7 +238,7 @@ protected:
 private:
     // The files a save writes from the grids and the drawing (compared as
     // such), and the command log, which grows with every command.
-    static bool SavedApart(const std::string& name) { return vn::shell::WrittenByTheSave(name); }
+    static bool SavedApart(const std::string& name) { return vn::project::WrittenByTheSave(name); }
     // The drawing's layer table and entities: the header's view and the
     // viewports are the view, which no undo takes back.
     static std::string Sections(const std::string& dxf) {
