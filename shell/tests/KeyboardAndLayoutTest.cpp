@@ -15,6 +15,7 @@
 #include "survey/ui/usrText.h"
 #include "testsupport/ModalAnswers.h"
 #include "testsupport/PickAnswers.h"
+#include "testsupport/UnlistedCommands.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -103,8 +104,7 @@ TEST_F(OnScreen, KeywordTypedAfterAMenuOrToolbarCommandRunsAlone) {
     const vn::test::ModalAnswer cancelDialogs = // the Save As dialog cancelled
         vn::test::AnswerEvery<QDialog>([](QDialog& dialog) { dialog.reject(); });
     std::vector<std::string> ran;
-    p.alpha().Keywords().RegisterUnlisted(
-        "typedword", vn::UndoClass::NoUndo,
+    vn::test::RegisterUnlisted(p.alpha().Keywords(), "typedword", vn::UndoClass::NoUndo,
         [&](const std::string& argument) { ran.push_back("typedword " + argument); });
     auto* layers = window.findChild<QComboBox*>("toolLayers");
     ASSERT_NE(layers, nullptr);
@@ -137,7 +137,7 @@ TEST_F(OnScreen, PickStartedByATypedCommandTakesTypedCoordinates) {
     Show(1024, 700);
     std::vector<double> picked;
     bool answered = false;
-    p.alpha().Keywords().RegisterUnlisted("pickone", vn::UndoClass::NoUndo, [&](const std::string&) {
+    vn::test::RegisterUnlisted(p.alpha().Keywords(), "pickone", vn::UndoClass::NoUndo, [&](const std::string&) {
         CadInputPort& input = p.program->CadWidget().Control();
         answered = input.getPoint(picked, "Pick a point");
     });
@@ -164,7 +164,7 @@ TEST_F(OnScreen, PickStartedByATypedCommandTakesTypedCoordinates) {
 TEST_F(OnScreen, AnswersTypedForPromptsAndPicksStayOutOfTheCommandHistory) {
     Show(1024, 700);
     int points = 0;
-    p.alpha().Keywords().RegisterUnlisted("placetwo", vn::UndoClass::NoUndo, [&](const std::string&) {
+    vn::test::RegisterUnlisted(p.alpha().Keywords(), "placetwo", vn::UndoClass::NoUndo, [&](const std::string&) {
         std::string level;
         if (!p.alpha().Status().UserResponce("Level", level)) return;
         CadInputPort& input = p.program->CadWidget().Control();
