@@ -15,6 +15,7 @@
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
+#include "platform/profile/FileContents.h"
 #include "platform/ui/MessageBoxRoutine.h"
 #include "shell/CommandLog.h"
 #include "shell/CompositionRoot.h"
@@ -103,7 +104,7 @@ protected:
             const bool packed = name.parent_path().empty() ||
                                 (++name.begin() == --name.end() && name.begin()->string().ends_with(".$$$"));
             if (!packed || name == vn::project::kCommandLogFile) continue;
-            files[name.generic_string()] = cadengine::ReadWholeFile(entry.path().string());
+            files[name.generic_string()] = vn::files::ReadWholeFile(entry.path().string()).value();
         }
         return files;
     }
