@@ -282,10 +282,6 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
     });
 }
 
-bool ShotCoordinator::IsFromObservations(const OrlithGrid& raw, int row) {
-    return fromObservations(raw, walkColumns(raw), row);
-}
-
 bool ShotCoordinator::coordinated(const OrlithGrid& raw, const WalkColumns& c, int row) {
     return !cellView(raw, row, c.ha).empty() || !cellView(raw, row, c.x).empty();
 }
