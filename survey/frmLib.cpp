@@ -11,6 +11,7 @@
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/ProgramLog.h"
+#include "core/ProjectFileNames.h"
 #include "core/ProgramVersion.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
