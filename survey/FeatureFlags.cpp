@@ -4,6 +4,7 @@
 #include "FeatureFlags.h"
 
 #include "FeatureLevels.h"
+#include "RowState.h"
 #include "SelectedShots.h"
 #include "TreeEditMarks.h"
 #include "core/Messages.h"
@@ -140,23 +141,12 @@ void FeatureFlags::GroupModelChange() {
             // The model takes the point's state whole (in or out, and whether the
             // segment to the next point of its string is a breakline); the
             // generated corners follow the shot they were dumped after.
-            if (shots.UpdateBXYStatus(row, TesselHost::kPointDTM))
-                UpdateGeneratedCornerStatus(row, TesselHost::kPointDTM, dtmState(row));
-            if (shots.UpdateBXYStatus(row, TesselHost::kPointBreakline))
-                UpdateGeneratedCornerStatus(row, TesselHost::kPointBreakline, breaklineState(row));
+            const survey::ModelState state = survey::ModelStateOf(feat_, row);
+            for (int setting : {TesselHost::kPointDTM, TesselHost::kPointBreakline})
+                if (shots.UpdateBXYStatus(row, setting))
+                    UpdateGeneratedCornerStatus(row, setting, survey::ModelSettingValue(state, setting));
         }
     });
-}
-
-// A point's DTM state as the surface model takes it: 1 in, 0 out or deleted.
-std::string FeatureFlags::dtmState(int row) const {
-    std::string mark = feat_.TextMatrix(row, FieldOrder.FeatModel);
-    bool deleted = feat_.Cell(vn::grid::CellSetting::FontItalic, row, FieldOrder.FeatID).AsBoolean();
-    return (mark == "1" || mark == "2") && !deleted ? "1" : "0";
-}
-
-std::string FeatureFlags::breaklineState(int row) const {
-    return feat_.TextMatrix(row, FieldOrder.FeatModel) == "2" ? "1" : "0";
 }
 
 void FeatureFlags::UpdateGeneratedCornerStatus(int row, int setting, const std::string& value) {

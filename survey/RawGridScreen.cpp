@@ -12,6 +12,7 @@
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
+#include "RowState.h"
 #include "frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
 
@@ -299,7 +300,7 @@ void RawGridScreen::chkSTNview_Click() {
             const int idCol = raw.Columns().Index("5");
             for (int row = 1; row < raw.Rows(); ++row) {
                 const std::string kind = raw.TextMatrix(row, 0);
-                const bool station = kind == kKindSetup || kind == kKindControl;
+                const bool station = survey::IsSetupOrBacksight(kind);
                 const std::string id = idCol > 0 ? raw.TextMatrix(row, idCol) : std::string();
                 // Hidden first, so that the first-instance test sees only the
                 // rows above that are still shown.

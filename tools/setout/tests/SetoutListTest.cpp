@@ -7,6 +7,7 @@
 #include "testsupport/RecordingCADctrl.h"
 #include "tools/setout/SetoutCommands.h"
 #include "tools/setout/frmSetoutOrder.h"
+#include "core/NoLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ std::vector<int> PlainGreedy(std::vector<PlanPoint> p) {
 // that the setting-out files write it as missing; a level of 0 is a level.
 TEST(SetoutListTest, AMissingLevelIsAnEmptyCell) {
     SetoutList list;
-    list.AddSurveyRow("GS", "P91", 5050, 8050, kNoLevel);
+    list.AddSurveyRow("GS", "P91", 5050, 8050, vn::kSurveyNoLevel);
     list.AddSurveyRow("GS", "P92", 5060, 8050, 0);
     EXPECT_EQ(list.grid.TextMatrix(1, ColZ), "");
     EXPECT_EQ(list.grid.TextMatrix(2, ColZ), "0.000");
