@@ -25,6 +25,7 @@ public:
     std::int32_t SetPointSetting2(const std::string& modelFile, std::int32_t point, std::int32_t setting,
                                   const std::string& value) override {
         pointSettings.push_back({modelFile, point, setting, value});
+        if (pointSettings.size() <= pointSettingAnswers.size()) return pointSettingAnswers[pointSettings.size() - 1];
         return pointSettingAnswer;
     }
     std::int32_t BatchTriangulate(const std::string& modelFile, std::int32_t parameters) override {
@@ -39,6 +40,9 @@ public:
     std::int32_t sectionAnswer = -1; // what GetXsect answers
     std::vector<PointSetting> pointSettings;
     std::int32_t pointSettingAnswer = 0; // what SetPointSetting2 answers
+    // What the calls answer in turn, counted from the first recorded setting;
+    // pointSettingAnswer after them.
+    std::vector<std::int32_t> pointSettingAnswers;
     std::vector<std::pair<std::string, std::int32_t>> triangulations;
 };
 

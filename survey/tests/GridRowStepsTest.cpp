@@ -148,4 +148,20 @@ TEST_F(GridRowStepsTest, WritesBetweenStepsAreReadAgainAndOtherChangesGiveNothin
         << "a write the step cannot name";
 }
 
+// A look taken while a step was under way (some of its rows written, others
+// not yet) is no look the step can lead from: the rows written after it are
+// known to no step. Nothing to follow, or what is followed names them.
+TEST_F(GridRowStepsTest, ALookTakenAfterAStepBeganIsNotFollowedAsOneBeforeIt) {
+    Edit(1, [](vn::grid::Grid& g) { g.SetTextMatrix(2, 0, "first"); });
+    Seen during;
+    Edit(2, [&](vn::grid::Grid& g) {
+        g.SetTextMatrix(3, 0, "early");
+        during = Look(g);
+        g.SetTextMatrix(12, 0, "late");
+        g.RemoveItem(20);
+    });
+    if (grid.History().Steps().Follow(grid.VSFlexgrid(), during.arrangement, during.clock).has_value())
+        ExpectFollowed(grid, during, "a look inside a step");
+}
+
 } // namespace

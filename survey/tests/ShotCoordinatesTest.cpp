@@ -441,6 +441,23 @@ TEST_F(ShotCoordinatesTest, PlacesWithoutALevelAndManyAtOnce) {
     EXPECT_EQ(grids.Shots().PassPlacesToModel({marked, level, 99}), 2) << "the shots the model holds";
     EXPECT_EQ(surface.pointSettings.size(), 2u);
     EXPECT_EQ(surface.triangulations.size(), 1u);
+
+    // One triangulation when any of the places changed the model, whichever
+    // shot it was; none (the view redrawn) when none did.
+    const struct {
+        std::vector<std::int32_t> answers;
+        std::size_t triangulations;
+    } cases[] = {{{1, 0}, 1}, {{0, 1}, 1}, {{1, 1}, 1}, {{0, 0}, 0}};
+    for (const auto& c : cases) {
+        surface.pointSettings.clear();
+        surface.triangulations.clear();
+        surface.pointSettingAnswers = c.answers;
+        surface.pointSettingAnswer = 0;
+        const int redraws = cad.redraws;
+        EXPECT_EQ(grids.Shots().PassPlacesToModel({marked, empty, level}), 3);
+        EXPECT_EQ(surface.triangulations.size(), c.triangulations) << c.answers[0] << "," << c.answers[1];
+        EXPECT_EQ(cad.redraws - redraws, c.triangulations == 0 ? 1 : 0);
+    }
     App().Tessel = nullptr;
     App().pCAD = nullptr;
 }

@@ -142,6 +142,32 @@ TEST(WalkRecipes, TheEditsOfOneShotNameItsIdPlaceAndWindow) {
     EXPECT_FALSE(NamesWalk("open: th(99)", "far: th(99)"));
 }
 
+// The plan the ctest tests walk (seed 1, one round, every share together)
+// covers what the generator promises: every project kind, and every value of
+// each edit and each step over the whole survey that takes values. A plan
+// that narrowed (one value, a kind left out) fails here, though every walk
+// it kept would pass.
+TEST(WalkRecipes, TheTestRunWalksEveryProjectKindAndEveryValueOfEachValueStep) {
+    WalkPlanOptions options; // as the ctest tests run it: seed 1, one round
+    for (const ProjectKind& kind : ProjectKindsFor(options.seed, 1, true)) options.kinds.push_back(kind.name);
+    const std::vector<Walk> walks = PlanWalks(TheRecipes(), options);
+    std::set<std::string> kinds;
+    for (const Walk& walk : walks) kinds.insert(walk.kind);
+    EXPECT_EQ(kinds, (std::set<std::string>{"day", "open", "breaklines", "traverse", "far", "shared-names"}));
+    const auto walked = [&](const std::string& titled) {
+        return std::any_of(walks.begin(), walks.end(),
+                           [&](const Walk& walk) { return walk.name.find(titled) != std::string::npos; });
+    };
+    int values = 0;
+    for (const auto* group : {&TheRecipes().edits, &TheRecipes().surveySteps})
+        for (const Edit& edit : *group)
+            for (const std::string& value : edit.values) {
+                ++values;
+                EXPECT_TRUE(walked(edit.name + "(" + value + ")")) << edit.name << " is never walked with " << value;
+            }
+    EXPECT_GE(values, 12) << "the recipes' values were not read";
+}
+
 struct Figures {
     int walks = 0, steps = 0, failed = 0, known = 0, refusedWalks = 0, undone = 0, noEntry = 0;
     std::map<std::string, int> byKind;
