@@ -9,6 +9,7 @@
 #include "platform/profile/FileContents.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace vn::sections {
 
