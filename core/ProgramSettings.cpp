@@ -3,6 +3,7 @@
 #include "AppFolders.h"
 #include "AppGlobals.h"
 #include "ProgramLog.h"
+#include "ProjectFileNames.h"
 #include "QivFiles.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
@@ -335,7 +336,7 @@ bool IsPlainName(const std::string& name) {
 } // namespace
 
 std::string DefaultIniPath() {
-    return AppFolder() + "/varnel.ini";
+    return AppFolder() + "/" + vn::project::kSettingsFile;
 }
 
 void LoadSettings() {

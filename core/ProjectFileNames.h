@@ -23,11 +23,12 @@ inline constexpr char kRawAsideFile[] = "RAWtemp.GRD";
 inline constexpr char kDrawingAsideFile[] = "DRAWINGtemp.VDF";
 // The command log, appended to by every command (shell/CommandLog.h).
 inline constexpr char kCommandLogFile[] = "QivWSPH.BIN";
-// The project's working copies of the feature library and the tolerance file,
-// and its settings.
+// The project's working copies of the feature library and the tolerance file.
 inline constexpr char kLibraryCopyFile[] = "LOCALCOPY.LIB";
 inline constexpr char kToleranceCopyFile[] = "LOCALCOPY.tol";
-inline constexpr char kProjectSettingsFile[] = "varnel.ini";
+// The settings file: the project's in the work folder, the program's in its
+// application folder (ProgramSettings.h).
+inline constexpr char kSettingsFile[] = "varnel.ini";
 
 // The import's own: the copies of the files it read (and the jobs made from
 // them) in a folder, and the raw grid it hands to the importer and reads back.

@@ -330,7 +330,7 @@ void ProjectLifecycle::StartNewProject(bool keepDrawing) {
         Qivutils::CopyFiles(app.ProjectSettings.strMasterTol, app.strLocalTol);
     app.ProjectSettings.strRawFile.clear();
     app.strProjectFile = app.strMyData + "/NEW.VN5";
-    app.strProjectIni = WorkFile(vn::project::kProjectSettingsFile);
+    app.strProjectIni = WorkFile(vn::project::kSettingsFile);
     vn::settings::LoadSettings();
     app.ProjectSettings.ModelSettings.bTRI = false;
     app.ProjectSettings.ModelSettings.bCont = false;
@@ -514,7 +514,7 @@ void ProjectLifecycle::LoadDataUP(const std::string& folder) {
                                          grids_.fcol("Curve"), Drawing(), vn::shell::RunningVersionStamp());
         app.strLocalLib = MemberIn(folder, vn::project::kLibraryCopyFile);
         app.strLocalTol = MemberIn(folder, vn::project::kToleranceCopyFile);
-        app.strProjectIni = MemberIn(folder, vn::project::kProjectSettingsFile);
+        app.strProjectIni = MemberIn(folder, vn::project::kSettingsFile);
         vn::settings::LoadSettings(); // the surface display as the project was saved with it
         grids_.Library().Reset();
         ApplyPrintScale();
