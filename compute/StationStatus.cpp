@@ -25,14 +25,15 @@ StationStatus::StationStatus(std::string_view stored) : text_(stored) {
 
 std::string StationStatus::UserChoices() {
     std::string choices;
-    for (std::string_view word : {kFix, kFixEN, kFixZ, kFree}) choices += (choices.empty() ? "" : "|") + std::string(word);
+    for (std::string_view word : {kFix, kFixEN, kFixZ, kFree})
+        choices += (choices.empty() ? "" : "|") + std::string(word);
     return choices;
 }
 
 bool StationStatus::IsAssumedInAnyCase() const {
-    return word_.size() == kUnk.size() && std::equal(word_.begin(), word_.end(), kUnk.begin(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) == b;
-           });
+    return word_.size() == kUnk.size() &&
+           std::equal(word_.begin(), word_.end(), kUnk.begin(),
+                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
 }
 
 bool StationStatus::IsTraverseControl() const {

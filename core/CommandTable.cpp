@@ -461,7 +461,8 @@ UndoClass UndoClassOf(std::string_view name) {
 }
 
 std::string EmptiedTheUndoListLine(const CommandRow& row) {
-    return "\"" + std::string(row.keyword) + "\" emptied the undo list: " + std::string(WhyItEmptiesTheUndoList(row));
+    return "\"" + std::string(row.keyword) +
+           "\" emptied the undo list: " + std::string(WhyItEmptiesTheUndoList(row));
 }
 
 std::string_view OwnerName(CommandOwner owner) {

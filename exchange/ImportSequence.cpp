@@ -248,7 +248,8 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
     // The stages below: read, codes checked, computed, drawn.
     const vn::ProgressSteps bar("Importing " + path, 4);
     const StagingFolder staging(target == Target::NewProject);
-    const std::set<std::string> copiesBefore = FilesIn(fs::path(vn::App().strWorkFolder) / vn::project::kImportCopiesFolder);
+    const std::set<std::string> copiesBefore =
+        FilesIn(fs::path(vn::App().strWorkFolder) / vn::project::kImportCopiesFolder);
     const bool windowRan = LoadRaw(path, staging.path.empty() ? vn::App().strWorkFolder : staging.path);
     bar.Step(1);
     const std::vector<std::string> failures =

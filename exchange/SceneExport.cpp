@@ -185,7 +185,8 @@ void frmIE::AddSurfaces() {
 }
 
 void frmIE::AddLinkedProject(const std::string& archive) {
-    const std::string drawing = VN5::ExtractLinkedFile(archive, vn::project::kDrawingFile, false, WorkFolder());
+    const std::string drawing =
+        VN5::ExtractLinkedFile(archive, vn::project::kDrawingFile, false, WorkFolder());
     cadengine::Document linked;
     // A project without a drawing adds empty shapes, as one without faces does.
     if (!drawing.empty()) cadengine::OpenDrawing(linked, drawing);

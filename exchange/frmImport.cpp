@@ -193,7 +193,8 @@ void frmImport::GetFiles() {
 void frmImport::ImportOne(const std::string& file) {
     if (const std::string why = WhyUnreadable(file); !why.empty()) return Fail(file, why);
     if (host_.addRecentDataFile) host_.addRecentDataFile(file);
-    const std::string copy = gstrTempFolder + "/" + vn::project::kImportCopiesFolder + "/" + Qivutils::GetFileName(file);
+    const std::string copy =
+        gstrTempFolder + "/" + vn::project::kImportCopiesFolder + "/" + Qivutils::GetFileName(file);
     Log("\r\nReading " + file);
     if (!importer_) {
         importer_ = host_.createImporter ? host_.createImporter() : CreateImporterControl();

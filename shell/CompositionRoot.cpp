@@ -38,9 +38,9 @@
 #include "compute/ui/frmExternalCoordsPane.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
-#include "core/ProjectFileNames.h"
 #include "core/ProgramLog.h"
 #include "core/ProgressSteps.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/SettingsStore.h"
@@ -183,7 +183,8 @@ void CompositionRoot::CreateSubsystems() {
     }
     OrlithGrid* grids[] = {&grids_->gridRAW, &grids_->gridFeat, &grids_->gridDepends,
                            &grids_->gridFeatDepends};
-    for (std::size_t i = 0; i < gridUndo_.size(); ++i) gridUndo_[i] = std::make_unique<GridUndoRecorder>(*grids[i]);
+    for (std::size_t i = 0; i < gridUndo_.size(); ++i)
+        gridUndo_[i] = std::make_unique<GridUndoRecorder>(*grids[i]);
     RegisterUndoRecorders();
     // An edit outside a command: an undo entry of its own, counted as a change
     // (inside a running command it is the command's).
@@ -230,7 +231,8 @@ void CompositionRoot::RegisterUndoRecorders() {
         {filesUndo_.get(), "the work folder's files, the library's copy among them"},
         {settingsUndo_.get(), "the project's settings, which no other recorder holds"}};
     for (auto& grid : gridUndo_) rows.push_back({grid.get(), "the four survey grids, after the drawing"});
-    rows.push_back({selectionUndo_.get(), "after the grids: it puts the selection back on the rows they gave back"});
+    rows.push_back(
+        {selectionUndo_.get(), "after the grids: it puts the selection back on the rows they gave back"});
     undoRecorders_ = std::make_unique<UndoRecorderTable>(shell_.alpha.Undo(), std::move(rows));
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
-#include "core/ProjectFileNames.h"
 #include "core/ProjectArchive.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -256,8 +256,7 @@ std::string StoredSourceFile(const std::string& stored, const std::string& workF
     if (Qivutils::FileHasData(stored)) return stored;
     // The project's copy: the folder and the file found in any case (older
     // projects named the import's folder in capitals).
-    const std::string copies =
-        Qivutils::ResolveFileName(workFolder + "/" + vn::project::kImportCopiesFolder);
+    const std::string copies = Qivutils::ResolveFileName(workFolder + "/" + vn::project::kImportCopiesFolder);
     const std::string kept = Qivutils::ResolveFileName(copies + "/" + Qivutils::GetFileName(stored));
     return Qivutils::FileHasData(kept) ? kept : std::string();
 }

@@ -103,8 +103,9 @@ bool DrawingHasEntities(CADctrl& cad) {
 
 // The grid a saved file holds, and its place among the grids read from an archive.
 OrlithGrid& SavedGrid(frmGrids& grids, SavedPart part) {
-    return part == SavedPart::RawGrid ? grids.gridRAW : part == SavedPart::FeatureGrid ? grids.gridFeat
-                                                                                        : grids.gridDepends;
+    return part == SavedPart::RawGrid       ? grids.gridRAW
+           : part == SavedPart::FeatureGrid ? grids.gridFeat
+                                            : grids.gridDepends;
 }
 
 std::size_t GridIndex(SavedPart part) {

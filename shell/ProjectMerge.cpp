@@ -80,7 +80,9 @@ Grid ReadMemberGrid(const std::string& folder, const std::string& member, const 
 
 Grid& SavedGrid(OtherProject& other, vn::project::SavedPart part) {
     using vn::project::SavedPart;
-    return part == SavedPart::RawGrid ? other.raw : part == SavedPart::FeatureGrid ? other.feat : other.depends;
+    return part == SavedPart::RawGrid       ? other.raw
+           : part == SavedPart::FeatureGrid ? other.feat
+                                            : other.depends;
 }
 
 void ReadMemberDrawing(const std::string& folder, const std::string& member, const std::string& archive,
@@ -109,7 +111,8 @@ void ReadOtherProject(const std::string& folder, const std::string& archive, Oth
     if (fs::exists(library)) try {
             other.library = ReadLibraryFile(library);
         } catch (const std::exception& failure) {
-            vn::RefuseInput(archive + ": the member " + vn::project::kLibraryCopyFile + " cannot be read: " + failure.what());
+            vn::RefuseInput(archive + ": the member " + vn::project::kLibraryCopyFile +
+                            " cannot be read: " + failure.what());
         }
 }
 

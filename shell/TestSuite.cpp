@@ -12,8 +12,8 @@
 #include "ReservedCommands.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
-#include "core/ProjectFileNames.h"
 #include "core/ProjectArchive.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/SharedUtils.h"
@@ -168,9 +168,8 @@ void TestSuite::TestSuite_LoadData(const std::string& archive, std::ostream& log
     project_.NewSurvey();
     const std::string folder = App().strWorkFolder + "/" + Qivutils::GetFileTitle(archive);
     VN5::RestoreFolder(archive, folder);
-    for (const auto& [name, copy] :
-         {std::pair{vn::project::kLibraryCopyFile, &App().strLocalLib},
-          std::pair{vn::project::kToleranceCopyFile, &App().strLocalTol}}) {
+    for (const auto& [name, copy] : {std::pair{vn::project::kLibraryCopyFile, &App().strLocalLib},
+                                     std::pair{vn::project::kToleranceCopyFile, &App().strLocalTol}}) {
         const std::string reference = referenceFile(archive, name);
         if (!reference.empty() && !copy->empty())
             fs::copy_file(reference, *copy, fs::copy_options::overwrite_existing);

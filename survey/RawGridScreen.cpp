@@ -6,13 +6,13 @@
 #include "FeatureLevels.h"
 #include "ModelPointNumbers.h"
 
+#include "RowState.h"
 #include "core/AppGlobals.h"
 #include "core/QivPoints.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
 #include "core/hosts/ShellServices.h"
-#include "RowState.h"
 #include "frmGrids.h"
 #include "survey/hosts/DrawingGeneration.h"
 

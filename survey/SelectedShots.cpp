@@ -3,8 +3,8 @@
 #include "FeatureLevels.h"
 #include "FeaturePointIndex.h"
 #include "OrlithGrid.h"
-#include "core/hosts/CadSelectionPort.h"
 #include "RowState.h"
+#include "core/hosts/CadSelectionPort.h"
 #include "frmGridsRawRows.h"
 
 #include <set>

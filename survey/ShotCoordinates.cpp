@@ -325,7 +325,8 @@ pt3d ShotCoordinator::rowCoordinate(const OrlithGrid& raw, const WalkColumns& c,
                setup.Position.z + sd * std::cos(zenith) + setup.InstrumentHeight - targetHeight};
         // No level of the set-up, or a target height marking no level: the
         // shot has none (-999 is never used as a level in the arithmetic).
-        if (std::abs(targetHeight) > kNoLevelHeight || vn::IsSurveyNoLevel(setup.Position.z)) p.z = vn::kSurveyNoLevel;
+        if (std::abs(targetHeight) > kNoLevelHeight || vn::IsSurveyNoLevel(setup.Position.z))
+            p.z = vn::kSurveyNoLevel;
         return p;
     }
     // A coordinate row without a level has none: it is not made level 0.
@@ -469,8 +470,8 @@ void ShotCoordinator::UpdateXYZStatusByRaw(int rawRow) {
 
 bool ShotCoordinator::UpdateBXYStatus(int featureRow, int setting) {
     return vn::Guarded("UpdateBXYStatus", 1488, [&] {
-        return sendToCurrentModel(featureRow, setting,
-                                  survey::ModelSettingValue(survey::ModelStateOf(feat_, featureRow), setting));
+        return sendToCurrentModel(
+            featureRow, setting, survey::ModelSettingValue(survey::ModelStateOf(feat_, featureRow), setting));
     });
 }
 

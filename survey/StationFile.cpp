@@ -235,9 +235,10 @@ StationFileRun StationFiles::ImportStns(const std::string& named) {
                 feat_.SetTextMatrix(featureRow, FieldOrder.FeatRaw, std::to_string(row));
             } else {
                 row = found->second;
-                raw_.SetTextMatrix(row, xyzCol,
-                                   station.x + "," + station.y + "," +
-                                       (station.z.empty() ? Qivutils::Format3DP(vn::kSurveyNoLevel) : station.z));
+                raw_.SetTextMatrix(
+                    row, xyzCol,
+                    station.x + "," + station.y + "," +
+                        (station.z.empty() ? Qivutils::Format3DP(vn::kSurveyNoLevel) : station.z));
             }
             run.rawRows.push_back(row);
             raw_.SetTextMatrix(row, xCol, station.x);

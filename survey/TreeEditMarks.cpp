@@ -14,7 +14,6 @@ namespace survey {
 
 namespace {
 
-
 struct Entry {
     std::string model, curve, feature;
 };
@@ -58,8 +57,7 @@ void WriteTreeEdit(OrlithGrid& raw, const OrlithGrid& feat, int pointRow, TreeEd
         keep ? std::string(feat.VSFlexgrid().TextView(pointRow, cell)) : std::string();
     std::string text;
     for (const Entry& e : entries)
-        if (!e.model.empty() || !e.curve.empty())
-            AppendMarkEntry(text, {e.model, e.curve, e.feature});
+        if (!e.model.empty() || !e.curve.empty()) AppendMarkEntry(text, {e.model, e.curve, e.feature});
     const vn::grid::CellProps* props = raw.VSFlexgrid().CellPropsAt(rawRow, col);
     if ((props ? props->data.Text() : std::string()) == text) return;
     raw.SetCell(vn::grid::CellSetting::Data, rawRow, col, rawRow, col,

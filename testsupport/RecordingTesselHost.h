@@ -25,7 +25,8 @@ public:
     std::int32_t SetPointSetting2(const std::string& modelFile, std::int32_t point, std::int32_t setting,
                                   const std::string& value) override {
         pointSettings.push_back({modelFile, point, setting, value});
-        if (pointSettings.size() <= pointSettingAnswers.size()) return pointSettingAnswers[pointSettings.size() - 1];
+        if (pointSettings.size() <= pointSettingAnswers.size())
+            return pointSettingAnswers[pointSettings.size() - 1];
         return pointSettingAnswer;
     }
     std::int32_t BatchTriangulate(const std::string& modelFile, std::int32_t parameters) override {

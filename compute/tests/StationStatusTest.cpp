@@ -91,7 +91,8 @@ TEST(StationStatus, TheAssumedStartCountsAssumedStationsInAnyLetterCaseAndAReset
     for (const char* stored : {"", "FLY", "UNKNOWN", "FIX"})
         EXPECT_FALSE(StationStatus(stored).IsAssumedInAnyCase()) << stored;
     EXPECT_TRUE(StationStatus("Temp").IsTemporary());
-    for (const char* stored : {"TEMP", "Temp(LSQ)", ""}) EXPECT_FALSE(StationStatus(stored).IsTemporary()) << stored;
+    for (const char* stored : {"TEMP", "Temp(LSQ)", ""})
+        EXPECT_FALSE(StationStatus(stored).IsTemporary()) << stored;
     // The cell's drop-down list offers the user's words.
     EXPECT_EQ(StationStatus::UserChoices(), "FIX|FIX-EN|FIX-Z|Free");
 }

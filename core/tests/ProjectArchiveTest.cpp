@@ -115,11 +115,12 @@ TEST_F(ProjectArchiveTest, PacksExactlyTheSelectedMembersAndUnpacksIdenticalByte
     const fs::path restored = temp.path() / "restored";
     VN5::RestoreFolder(archive, restored.string());
     EXPECT_EQ(FolderContents(restored),
-              (std::map<std::string, std::string>{{"RAW.GRD", ReadFile(work / "RAW.GRD")},
-                                                  {"DRAWING.VDF", ReadFile(work / "DRAWING.VDF")},
-                                                  {"RawData.$$$/job1.raw", "job one"},
-                                                  {"RawData.$$$/Deep.$$$/nested.txt", "nested"},
-                                                  {"RawData.$$$/Plain/kept.txt", "in a plain folder of a packed one"}}));
+              (std::map<std::string, std::string>{
+                  {"RAW.GRD", ReadFile(work / "RAW.GRD")},
+                  {"DRAWING.VDF", ReadFile(work / "DRAWING.VDF")},
+                  {"RawData.$$$/job1.raw", "job one"},
+                  {"RawData.$$$/Deep.$$$/nested.txt", "nested"},
+                  {"RawData.$$$/Plain/kept.txt", "in a plain folder of a packed one"}}));
 }
 
 // Survey-like text that deflate cannot shrink to nothing: the members span several chunks.

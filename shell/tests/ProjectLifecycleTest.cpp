@@ -199,9 +199,9 @@ TEST_F(ProjectLifecycleTest, SavedProjectReopensWithTheSameGridsAndDrawing) {
     // each under its own path, the saved grids and drawing among them.
     std::set<std::string> expected = FilesBelow(vn::App().strWorkFolder);
     EXPECT_EQ(expected.erase("Level~BAK.txt") + expected.erase("vrml/scene.wrl"), 2u);
-    for (const char* member : {"RAW.GRD", "FEAT.GRD", "DEPENDS.GRD", "DRAWING.VDF", "LOCALCOPY.LIB",
-                               "LOCALCOPY.tol", "varnel.ini", "QivWSPH.BIN", "RawData.$$$/job.raw",
-                               "ROADS.$$$/Designs/Main.FRG"})
+    for (const char* member :
+         {"RAW.GRD", "FEAT.GRD", "DEPENDS.GRD", "DRAWING.VDF", "LOCALCOPY.LIB", "LOCALCOPY.tol", "varnel.ini",
+          "QivWSPH.BIN", "RawData.$$$/job.raw", "ROADS.$$$/Designs/Main.FRG"})
         EXPECT_EQ(expected.count(member), 1u) << member;
     EXPECT_EQ(ArchiveMembers(archive + ".VN5"), expected) << ArchiveListing(archive + ".VN5");
     EXPECT_EQ(vn::App().strProjectFile, archive + ".VN5");

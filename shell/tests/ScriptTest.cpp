@@ -47,7 +47,7 @@ TEST(ScriptTest, FlagsAreSetWhileRunningAndPutBackWhenTheRunFails) {
         seen.emplace_back(p.alpha().bInScript, p.alpha().AutoSaveEnabled);
     });
     vn::test::RegisterUnlisted(p.alpha().Keywords(), "crash", vn::UndoClass::NoUndo,
-                                          [](const std::string&) { throw std::runtime_error("untrapped"); });
+                               [](const std::string&) { throw std::runtime_error("untrapped"); });
     std::string script = p.write("a.scr", "look\r\ncrash\r\nlook\r\n");
     vn::SetDebugFlag(true); // the failure passes through the dispatcher and the runner
     EXPECT_THROW(p.alpha().RunScript(script), std::runtime_error);

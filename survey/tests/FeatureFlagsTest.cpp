@@ -182,8 +182,11 @@ TEST_F(FeatureFlagsTest, TheShotAndItsGeneratedCornersTakeEachSettingAlike) {
         const char* mark;
         bool erased;
         const char *dtm, *breakline;
-    } cases[] = {{"0", false, "0", "0"}, {"1", false, "1", "0"}, {"2", false, "1", "1"},
-                 {"1", true, "0", "0"},  {"2", true, "0", "1"}};
+    } cases[] = {{"0", false, "0", "0"},
+                 {"1", false, "1", "0"},
+                 {"2", false, "1", "1"},
+                 {"1", true, "0", "0"},
+                 {"2", true, "0", "1"}};
     const int row = PointRow("3");
     grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatMethod, "7"); // two generated corners
     for (const auto& c : cases) {
@@ -197,10 +200,14 @@ TEST_F(FeatureFlagsTest, TheShotAndItsGeneratedCornersTakeEachSettingAlike) {
         std::string sent;
         for (const auto& s : surface.pointSettings)
             sent += (s.setting == TesselHost::kPointDTM ? "dtm " : "breakline ") +
-                    std::string(s.point == row ? "shot" : s.point == -1 ? "corner" : "?") + ":" + s.value + " ";
+                    std::string(s.point == row  ? "shot"
+                                : s.point == -1 ? "corner"
+                                                : "?") +
+                    ":" + s.value + " ";
         const std::string dtm = c.dtm, breakline = c.breakline;
-        EXPECT_EQ(sent, "dtm shot:" + dtm + " dtm corner:" + dtm + " dtm corner:" + dtm + " breakline shot:" +
-                            breakline + " breakline corner:" + breakline + " breakline corner:" + breakline + " ");
+        EXPECT_EQ(sent, "dtm shot:" + dtm + " dtm corner:" + dtm + " dtm corner:" + dtm +
+                            " breakline shot:" + breakline + " breakline corner:" + breakline +
+                            " breakline corner:" + breakline + " ");
     }
 }
 

@@ -64,13 +64,13 @@ TEST(RowState, ARawRowsCoordinateTextIsReadFieldByFieldAndTheNoLevelMarkIsNone) 
         P east, north, level;
     } cases[] = {
         {"5000.125,8000.5,43.781", 5000.125, 8000.5, 43.781},
-        {"5000,8000,-999", 5000.0, 8000.0, std::nullopt},       // the mark: no level
-        {"5000,8000,-999.000", 5000.0, 8000.0, std::nullopt},   // the mark written to 3 places
-        {"5000,8000,-998.5", 5000.0, 8000.0, -998.5},           // a level below zero is a level
+        {"5000,8000,-999", 5000.0, 8000.0, std::nullopt},     // the mark: no level
+        {"5000,8000,-999.000", 5000.0, 8000.0, std::nullopt}, // the mark written to 3 places
+        {"5000,8000,-998.5", 5000.0, 8000.0, -998.5},         // a level below zero is a level
         {"5000,8000,", 5000.0, 8000.0, std::nullopt},
         {"5000,8000", 5000.0, 8000.0, std::nullopt},
         {" 5000 , 8000 , 12 ", 5000.0, 8000.0, 12.0},
-        {"5000,80O0,12", 5000.0, std::nullopt, 12.0},           // not wholly a number: absent
+        {"5000,80O0,12", 5000.0, std::nullopt, 12.0}, // not wholly a number: absent
         {"5000,8000,12.5m", 5000.0, 8000.0, std::nullopt},
         {",,", std::nullopt, std::nullopt, std::nullopt},
         {"", std::nullopt, std::nullopt, std::nullopt},

@@ -163,7 +163,8 @@ TEST(WalkRecipes, TheTestRunWalksEveryProjectKindAndEveryValueOfEachValueStep) {
         for (const Edit& edit : *group)
             for (const std::string& value : edit.values) {
                 ++values;
-                EXPECT_TRUE(walked(edit.name + "(" + value + ")")) << edit.name << " is never walked with " << value;
+                EXPECT_TRUE(walked(edit.name + "(" + value + ")"))
+                    << edit.name << " is never walked with " << value;
             }
     EXPECT_GE(values, 12) << "the recipes' values were not read";
 }

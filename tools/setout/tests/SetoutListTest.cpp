@@ -2,12 +2,12 @@
 // grouping and header sorts.
 #include "tools/setout/SetoutList.h"
 #include "cad/DrawOverlays.h"
+#include "core/NoLevel.h"
 #include "platform/cadengine/Painter.h"
 #include "survey/frmGridsRawRows.h"
 #include "testsupport/RecordingCADctrl.h"
 #include "tools/setout/SetoutCommands.h"
 #include "tools/setout/frmSetoutOrder.h"
-#include "core/NoLevel.h"
 
 #include <gtest/gtest.h>
 

@@ -75,7 +75,8 @@ TEST(GeneratedSites, TheBreaklineSitesStringsAreNotDelaunayEdges) {
         const std::vector<TruePoint> points = EverySitePoint(site.survey);
         std::vector<std::pair<SiteKernel::Point_2, int>> placed;
         for (int i = 0; i < static_cast<int>(points.size()); ++i)
-            placed.push_back({{points[static_cast<std::size_t>(i)].e, points[static_cast<std::size_t>(i)].n}, i});
+            placed.push_back(
+                {{points[static_cast<std::size_t>(i)].e, points[static_cast<std::size_t>(i)].n}, i});
         const SiteDelaunay delaunay(placed.begin(), placed.end());
         std::map<std::pair<int, int>, bool> edges;
         for (auto e = delaunay.finite_edges_begin(); e != delaunay.finite_edges_end(); ++e) {
@@ -91,7 +92,8 @@ TEST(GeneratedSites, TheBreaklineSitesStringsAreNotDelaunayEdges) {
             ASSERT_GE(string.size(), 2u) << code;
             int notEdges = 0;
             for (std::size_t i = 0; i + 1 < string.size(); ++i)
-                notEdges += !edges.count({std::min(string[i], string[i + 1]), std::max(string[i], string[i + 1])});
+                notEdges +=
+                    !edges.count({std::min(string[i], string[i + 1]), std::max(string[i], string[i + 1])});
             EXPECT_GT(notEdges, 0) << code << " runs along Delaunay edges only, seed " << seed;
         }
     }
