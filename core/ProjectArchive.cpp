@@ -214,7 +214,29 @@ void CheckGridHead(const std::string& head, std::string_view signature, const st
              ", this program reads up to version " + std::to_string(vn::kGridFileVersion) + ").");
 }
 
-void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path& archive) {
+// The bytes a member is unpacked through: one block for every member of an
+// unpack, as large as the largest (at most a MiB), never filled before use (a
+// fresh, zeroed MiB a member was most of the time of opening a project of
+// many small files).
+class UnpackBuffer {
+public:
+    explicit UnpackBuffer(const std::vector<const Member*>& members) {
+        zip_uint64_t largest = 1;
+        for (const Member* m : members) largest = std::max(largest, m->size);
+        size_ = static_cast<std::size_t>(std::min<zip_uint64_t>(largest, kMostBytes));
+        bytes_ = std::make_unique_for_overwrite<char[]>(size_);
+    }
+    char* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+
+private:
+    static constexpr zip_uint64_t kMostBytes = zip_uint64_t{1} << 20;
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
+
+void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path& archive,
+                 const UnpackBuffer& buffer) {
     const std::string damaged =
         "The member '" + m.name + "' of the project archive " + Quoted(archive) + " cannot be unpacked (";
     zip_file_t* in = zip_fopen_index(z, m.index, 0);
@@ -222,7 +244,6 @@ void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(in, zip_fclose);
     std::ofstream out(dest, std::ios::binary | std::ios::trunc);
     if (!out) Fail("Cannot write " + Quoted(dest) + " while unpacking " + Quoted(archive) + ".");
-    std::vector<char> buffer(1 << 20);
     const std::string_view signature = KindOf(m.name).signature;
     // A grid member's head (signature and version) is checked from its first
     // bytes, before the rest is unpacked: a foreign or newer grid costs no disk.
@@ -273,6 +294,7 @@ std::vector<std::string> Unpack(zip_t* z, const std::vector<Member>& members, co
     for (const Member& m : members)
         if (!m.isFolder && (pattern.empty() || vn::MatchesWildcard(m.name, pattern))) chosen.push_back(&m);
     CheckFreeSpace(chosen, target, archive);
+    const UnpackBuffer buffer(chosen);
     std::vector<std::string> written;
     for (const Member& m : members) {
         if (!pattern.empty() && !vn::MatchesWildcard(m.name, pattern)) continue;
@@ -287,7 +309,7 @@ std::vector<std::string> Unpack(zip_t* z, const std::vector<Member>& members, co
         }
         try {
             fs::create_directories(dest.parent_path());
-            WriteMember(z, m, dest, archive);
+            WriteMember(z, m, dest, archive, buffer);
         } catch (const fs::filesystem_error& e) {
             Fail("The member '" + m.name + "' of the project archive " + Quoted(archive) +
                  " cannot be unpacked: " + e.code().message() + ".");
