@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
+#include <vector>
 
 #include "DrawingWalk.h"
 #include "GenerationErrors.h"
@@ -91,12 +93,15 @@ int ChangePropagation::groupRow(const std::string& feature) const {
     return -1;
 }
 
-// A node row with every row below it, undone as one change of the tree.
+// A node row with every row below it, in one pass over the rows after them
+// (a feature of many points moved the rest of the tree once, not once a row),
+// undone as one change of the tree.
 void ChangePropagation::removeNode(int row) {
     OrlithGrid& feat = grids_.gridFeat;
     const WholeGridChange oneUndo(feat);
-    for (int last = feat.VSFlexgrid().Outline().NodeSubtreeEnd(row) - 1; last >= row; --last)
-        feat.RemoveItem(last);
+    std::vector<int> rows(static_cast<std::size_t>(feat.VSFlexgrid().Outline().NodeSubtreeEnd(row) - row));
+    std::iota(rows.begin(), rows.end(), row);
+    feat.RemoveItems(rows);
 }
 
 void ChangePropagation::RemoveFeature(const std::string& feature) {
@@ -209,18 +214,16 @@ std::map<int, std::string> ChangePropagation::modelMarksByRawRow() const {
 // again): the model follows each point whose cell changed, triangulated again
 // once (a triangulation writes the model's report afresh: none when nothing changed).
 void ChangePropagation::sendChangedModelStates(const std::map<int, std::string>& before) {
-    ShotCoordinator shots = grids_.Shots();
     const SurveyRows& rows = walk_.Rows();
-    bool sent = false;
+    std::vector<int> changed;
     for (int row : SelectionSync::SelectedRows(grids_.gridFeat)) {
         if (grids_.gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
         const auto old = before.find(rows.RawRow(row));
-        if (old != before.end() && old->second != rows.Cell(row, FieldOrder.FeatModel)) {
-            sent = shots.UpdateBXYStatus(row, TesselHost::kPointDTM) || sent;
-            shots.UpdateBXYStatus(row, TesselHost::kPointBreakline);
-        }
+        if (old != before.end() && old->second != rows.Cell(row, FieldOrder.FeatModel)) changed.push_back(row);
     }
-    if (sent) shots.TriangulateModelAgain();
+    ShotCoordinator shots = grids_.Shots();
+    if (shots.UpdateBXYStatuses(changed, {TesselHost::kPointDTM, TesselHost::kPointBreakline}) > 0)
+        shots.TriangulateModelAgain();
 }
 
 void ChangePropagation::UpdateAttribsOfNewFeature(int sourceStringRow) {
