@@ -48,9 +48,7 @@ int ChangePropagation::walkMatches(const std::string& match, const std::string& 
     if (remove) {
         // Deleting a dependant may have removed rows of its own (a pattern's
         // parts), moving the rest up: the rows are found again before they go.
-        std::vector<int> left = depends_.RowsNaming(match);
-        std::sort(left.begin(), left.end());
-        for (auto row = left.rbegin(); row != left.rend(); ++row) depends_.RemoveRow(*row);
+        depends_.RemoveRows(depends_.RowsNaming(match)); // in one pass
     }
     cad_.Redraw();
     return changed;

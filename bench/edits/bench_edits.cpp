@@ -124,6 +124,12 @@ std::string Word(int label, char unit, long long value) {
     return text;
 }
 
+std::string Fixed3(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
 std::string TextWord(int label, const std::string& value) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d....+", label);
@@ -152,6 +158,11 @@ public:
     int Edited() const { return setups_ / 2 + 1; }
     bool Strung(int k) const { return (k - Edited()) % stride_ == 0; }
     int Setups() const { return setups_; }
+    int StrungSetups() const {
+        int strung = 0;
+        for (int k = 1; k <= setups_; ++k) strung += Strung(k);
+        return strung;
+    }
     int Shots() const { return setups_ * kShotsPerSetup; }
     Place Station(int k) const {
         const double x = 10000.0 + kSpacing * ((k - 1) % columns_),
@@ -172,13 +183,24 @@ public:
     }
     std::string TreeName(int k, int t) const { return std::to_string(PointNumber(k, 2 * kStringPoints + t)); }
 
+    // The control: a station file of the first `stations` set-ups' stations,
+    // moved east by `east` metres.
+    void WriteControl(const std::string& path, int stations, double east) const {
+        std::string text;
+        for (int k = 1; k <= stations; ++k) {
+            const Place s = Station(k);
+            text += "S" + std::to_string(k) + "," + Fixed3(s.x + east) + "," + Fixed3(s.y) + "," + Fixed3(s.z) +
+                    "\r\n";
+        }
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    // The job: set-ups without coordinates (they stand on the control).
     void Write(const std::string& path) const {
         std::ofstream file(path, std::ios::binary);
         std::string out;
         for (int k = 1; k <= setups_; ++k) {
             const Place s = Station(k);
-            out += TextWord(11, "S" + std::to_string(k)) + " " + Word(84, '0', Mm(s.x)) + " " +
-                   Word(85, '0', Mm(s.y)) + " " + Word(86, '0', Mm(s.z)) + " " + Word(88, '0', 1500) + "\r\n";
+            out += TextWord(11, "S" + std::to_string(k)) + " " + Word(88, '0', 1500) + "\r\n";
             for (int other : {k - 1, k + 1})
                 if (other >= 1 && other <= setups_)
                     Shot(out, s, "S" + std::to_string(other), "STN", Station(other));
@@ -228,16 +250,20 @@ public:
     explicit Session(vn::bench::HeadlessProgramBench& bench) : bench_(bench) {}
 
     bool Load(const Job& job) {
-        const std::string gsi = bench_.Folder().root() + "/Big.gsi";
+        const std::string gsi = bench_.Folder().root() + "/Big.gsi",
+                          control = bench_.Folder().root() + "/Control.stn";
         job.Write(gsi);
-        // A new project, the one before not saved.
+        job.WriteControl(control, job.Setups(), 0);
+        // A new project, the one before not saved; its control, as a surveyor
+        // starts from the stations known (a row each).
         if (!Run("new", {"No"}) || Grids().gridRAW.Rows() > 2) return false;
+        if (!Run("importstn " + control)) return false;
         // The import options, the unknown field codes added, every warning accepted.
         if (!Run("import " + gsi, {"Yes", "Yes", "No", "No", "No"})) return false;
         if (!Run("triopts frame=10000") || !Run("tri")) return false;
-        // The job alone (its first and last set-up sight one station each),
-        // a heading row and a spare one.
-        const int expected = job.Setups() * (1 + kShotsPerSetup) - 2 + 2;
+        // The control with its heading row, the job (its first and last
+        // set-up sight one station each), a heading row and a spare one.
+        const int expected = 1 + job.Setups() + job.Setups() * (1 + kShotsPerSetup) - 2 + 2;
         if (Grids().gridRAW.Rows() <= expected) return true;
         std::printf("the raw grid holds %d rows, the job %d\n", Grids().gridRAW.Rows(), expected);
         return false;
@@ -358,9 +384,7 @@ private:
 };
 
 std::string Text(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
+    return Fixed3(value);
 }
 
 std::string Window(const Place& p) {
@@ -485,11 +509,17 @@ bool Measure(Session& s, const Edit& e, Figures& f) {
 
 // ---- steps over the whole survey ----
 
-// A step as a user takes it that reaches many rows: a control station moved
-// by a station file and the computations run again (every shot moves, and
-// the surface model follows them), the code of a tree changed into its
-// set-up's kerb string and back (the features of both codes built again), a
-// reprocess. Each runs once, in order (each "back" undoes the one before).
+// A step as a user takes it that reaches many rows, each run once, in order
+// (each "back" undoes the one before):
+// - a station file and the computations run again ("importstn", "comps"):
+//   every set-up of the job is control held at its own coordinates, so one
+//   station moved moves its own set-up's shots ("station move"), and the
+//   control moved whole (every station 0.5 m east, as control issued again
+//   in a shifted datum) moves every shot, the surface model following them
+//   ("control move", "control back");
+// - the code of a tree changed into its set-up's kerb string and back (the
+//   features of both codes built again: every tree, every strung kerb);
+// - a reprocess.
 struct Step {
     const char* name;
     std::function<bool(Session&)> run;
@@ -501,16 +531,14 @@ struct Step {
 struct StepFigures {
     double cpu = 0, wall = 0, others = 0;
     double keptBytes = 0, grownBytes = 0;
+    std::vector<double> keptByGrid; // raw, feature, depends, feature depends
     int moved = 0;
 };
 
 std::vector<Step> SurveySteps(const Job& job, const std::string& folder) {
-    const Place s1 = job.Station(1);
-    // A station file holding S1 moved east (or put back).
-    auto stationFile = [folder, s1](const char* name, double east) {
+    auto stationFile = [folder, &job](const char* name, int stations, double east) {
         const std::string path = folder + "/" + name + ".stn";
-        std::ofstream(path, std::ios::binary)
-            << "S1," << Text(s1.x + east) << "," << Text(s1.y) << "," << Text(s1.z) << "\r\n";
+        job.WriteControl(path, stations, east);
         return path;
     };
     auto control = [](const std::string& path) {
@@ -526,8 +554,9 @@ std::vector<Step> SurveySteps(const Job& job, const std::string& folder) {
         };
     };
     return {
-        {"control move", control(stationFile("Moved", 0.5))},
-        {"control back", control(stationFile("Back", 0.0))},
+        {"station move", control(stationFile("Station", 1, 0.5))},
+        {"control move", control(stationFile("Moved", job.Setups(), 0.5))},
+        {"control back", control(stationFile("Back", job.Setups(), 0.0))},
         {"code to string", code("KB" + std::to_string(job.Edited()))},
         {"code back", code("TREE")},
         {"reprocess", [](Session& s) { return s.Run("reprocess"); }},
@@ -538,12 +567,16 @@ bool MeasureStep(Session& s, const Step& step, StepFigures& f) {
     s.ForgetGridUndo();
     const std::vector<std::size_t> places = s.Places();
     const std::size_t held = s.UndoBytes();
+    std::vector<double> heldByGrid;
+    for (OrlithGrid* grid : s.SurveyGrids()) heldByGrid.push_back(static_cast<double>(grid->History().HeldBytes()));
     const double rss = vn::bench::ProcessStatusKb("VmRSS:");
     const Stopwatch watch;
     if (!step.run(s)) return false;
     const Timed t = watch.Elapsed();
     f.cpu = t.cpu, f.wall = t.wall, f.others = t.others;
     f.keptBytes = static_cast<double>(s.UndoBytes()) - static_cast<double>(held);
+    for (OrlithGrid* grid : s.SurveyGrids())
+        f.keptByGrid.push_back(static_cast<double>(grid->History().HeldBytes()) - heldByGrid[f.keptByGrid.size()]);
     f.grownBytes = (vn::bench::ProcessStatusKb("VmRSS:") - rss) * 1024;
     f.moved = s.PlacesChanged(places);
     return true;
@@ -555,6 +588,7 @@ struct Size {
     int shots = 0;
     double referenceMs = 0;
     int rebuiltPoints = 0;
+    int codeStepPoints = 0;
     std::map<std::string, Figures> edits;
     std::map<std::string, StepFigures> steps;
 };
@@ -577,6 +611,7 @@ bool MeasureSize(Session& s, int shots, Size& size) {
     size.shots = job.Shots();
     size.referenceMs = s.ReferenceMs();
     size.rebuiltPoints = job.Setups() * kTrees;
+    size.codeStepPoints = job.Setups() * kTrees + job.StrungSetups() * kStringPoints;
     std::printf(
         "survey of %d shots (%d set-ups): %d raw rows, %d feature rows, %d depends rows, made in %.1f "
         "s; a pass over its rows %.2f ms\n",
@@ -605,8 +640,10 @@ bool MeasureSize(Session& s, int shots, Size& size) {
             return false;
         }
         std::printf("  %-14s %9.1f ms (%7.1f passes over the rows; wall %9.1f ms, other threads %9.1f ms); "
-                    "%d shots moved; the grids' undo keeps %9.1f KB, the process grew by %7.1f MB (load %.1f)\n",
+                    "%d shots moved; the grids' undo keeps %9.1f KB (raw %.0f, tree %.0f, depends %.0f and "
+                    "%.0f), the process grew by %7.1f MB (load %.1f)\n",
                     step.name, f.cpu, f.cpu / size.referenceMs, f.wall, f.others, f.moved, f.keptBytes / 1024,
+                    f.keptByGrid[0] / 1024, f.keptByGrid[1] / 1024, f.keptByGrid[2] / 1024, f.keptByGrid[3] / 1024,
                     f.grownBytes / (1 << 20), vn::bench::LoadAverage());
         size.steps[step.name] = f;
     }
@@ -620,11 +657,13 @@ double KeptLimit(const std::string& edit, const Size& size) {
     return edit == "code change" ? kMostKeptBytesAPoint * size.rebuiltPoints : kMostKeptBytes;
 }
 
-// The memory a step's undo may keep: a code change's as the edit's; a
-// control move (the computations empty the undo list) and a reprocess at most
+// The memory a step's undo may keep: a code change's as the edit's, for the
+// points of both its features (every tree and every strung kerb); a control
+// move (the computations empty the undo list) and a reprocess at most
 // kMostKeptBytesAPoint for each shot of the survey.
 double StepKeptLimit(const std::string& step, const Size& size) {
-    return step.starts_with("code") ? KeptLimit("code change", size) : kMostKeptBytesAPoint * size.shots;
+    return step.starts_with("code") ? kMostKeptBytesAPoint * size.codeStepPoints
+                                    : kMostKeptBytesAPoint * size.shots;
 }
 
 // Each edit, its undo and its redo on the larger survey against the smaller:
@@ -701,7 +740,7 @@ void Goal(const Size& largest) {
 // into or out of a string within kCodeGoalMs (the wall clock: what the user waits).
 void StepGoals(const Size& largest) {
     for (const auto& [name, f] : largest.steps) {
-        const double goal = name.starts_with("control") ? kControlGoalMs
+        const double goal = name.starts_with("control") || name.starts_with("station") ? kControlGoalMs
                             : name.starts_with("code")  ? kCodeGoalMs
                                                         : 0;
         if (goal > 0)
