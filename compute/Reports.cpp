@@ -583,7 +583,8 @@ void FixedStations(Computation& c, HtmlPage& page) {
     std::vector<int> heldRows;
     std::vector<std::string> heldNames;
     for (int row = 1; row < stations.Rows(); ++row)
-        if (const StationStatus held(stations.TextView(row, StnStatus)); held.IsPlanFixed() || held.HasHeightMark()) {
+        if (const StationStatus held(stations.TextView(row, StnStatus));
+            held.IsPlanFixed() || held.HasHeightMark()) {
             heldRows.push_back(row);
             heldNames.push_back(stations.TextMatrix(row, StnName));
         }

@@ -122,7 +122,8 @@ std::unordered_map<std::string, std::string> FixedStationSources(const Grid& raw
     const int idCol = raw.Columns().Index("5");
     if (idCol < 0 || names.empty()) return sources;
     const std::unordered_set<std::string> wanted(names.begin(), names.end());
-    const int xCol = raw.Columns().Index("38"), yCol = raw.Columns().Index("37"), zCol = raw.Columns().Index("39");
+    const int xCol = raw.Columns().Index("38"), yCol = raw.Columns().Index("37"),
+              zCol = raw.Columns().Index("39");
     auto cell = [&raw](int row, int col) { return col < 0 ? std::string_view() : raw.TextView(row, col); };
     int head = -1; // the group (raw data file) of the rows walked: its heading row
     for (int row = 1; row < raw.Rows(); ++row) {
@@ -130,7 +131,8 @@ std::unordered_map<std::string, std::string> FixedStationSources(const Grid& raw
         if (cell(row, xCol).empty() && cell(row, yCol).empty() && cell(row, zCol).empty()) continue;
         const std::string name = vb::Trim(raw.TextMatrix(row, idCol));
         if (!wanted.count(name) || sources.count(name)) continue;
-        std::string noted = xCol >= 0 ? raw.Cell(vn::grid::CellSetting::Data, row, xCol).Text() : std::string();
+        std::string noted =
+            xCol >= 0 ? raw.Cell(vn::grid::CellSetting::Data, row, xCol).Text() : std::string();
         if (noted.empty()) noted = head >= 1 ? "raw data " + raw.TextMatrix(head, 1) : "raw data";
         sources.emplace(name, std::move(noted));
     }

@@ -217,7 +217,8 @@ void ChangePropagation::sendChangedModelStates(const std::map<int, std::string>&
     for (int row : SelectionSync::SelectedRows(grids_.gridFeat)) {
         if (grids_.gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
         const auto old = before.find(rows.RawRow(row));
-        if (old != before.end() && old->second != rows.Cell(row, FieldOrder.FeatModel)) changed.push_back(row);
+        if (old != before.end() && old->second != rows.Cell(row, FieldOrder.FeatModel))
+            changed.push_back(row);
     }
     ShotCoordinator shots = grids_.Shots();
     if (shots.UpdateBXYStatuses(changed, {TesselHost::kPointDTM, TesselHost::kPointBreakline}) > 0)

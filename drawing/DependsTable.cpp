@@ -192,7 +192,8 @@ void DependsTable::RemoveRows(std::vector<int> rows) {
 // The rows of the handle's dependants, recursively, each entity deleted as
 // its row is found; a row is taken once, so that a cycle ends.
 void DependsTable::gatherDependantsOf(const std::string& handle, std::vector<int>& going,
-                                      std::unordered_set<int>& taken, std::unordered_set<std::string>& deleted) {
+                                      std::unordered_set<int>& taken,
+                                      std::unordered_set<std::string>& deleted) {
     for (int row : RowsOfMaster(handle)) {
         if (!taken.insert(row).second) continue;
         going.push_back(row);

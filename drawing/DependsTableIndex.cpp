@@ -118,7 +118,8 @@ void DependsTableIndex::RowsRemoved(const std::vector<int>& rows) {
     if (rows.empty()) return;
     for (Entry& e : entries_) {
         if (e.seen <= rows.front()) continue;
-        e.seen -= static_cast<std::int32_t>(std::upper_bound(rows.begin(), rows.end(), e.seen) - rows.begin());
+        e.seen -=
+            static_cast<std::int32_t>(std::upper_bound(rows.begin(), rows.end(), e.seen) - rows.begin());
     }
 }
 

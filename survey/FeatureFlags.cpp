@@ -147,7 +147,8 @@ void FeatureFlags::GroupModelChange() {
             const std::size_t corners = static_cast<std::size_t>(generatedCorners(row));
             for (int setting : {TesselHost::kPointDTM, TesselHost::kPointBreakline}) {
                 edits.push_back({point, setting, shots.ModelStateOf(row, setting)});
-                const std::string corner = setting == TesselHost::kPointDTM ? dtmState(row) : breaklineState(row);
+                const std::string corner =
+                    setting == TesselHost::kPointDTM ? dtmState(row) : breaklineState(row);
                 edits.insert(edits.end(), corners, {-1, setting, corner});
             }
         }

@@ -643,9 +643,9 @@ void FeatureTreeBuilder::RemoveRawRows(std::vector<int> rows) {
         const double raw = vb::Val(feat_.VSFlexgrid().TextView(row, rawCol));
         if (raw <= 0) continue;
         // Each removed row r moved the references from r + 1 on.
-        const auto removedBefore = std::upper_bound(rows.begin(), rows.end(), raw,
-                                                    [](double v, int r) { return v < r + 1.0; }) -
-                                   rows.begin();
+        const auto removedBefore =
+            std::upper_bound(rows.begin(), rows.end(), raw, [](double v, int r) { return v < r + 1.0; }) -
+            rows.begin();
         if (removedBefore > 0)
             feat_.SetTextMatrix(row, rawCol, vb::NumberText(raw - static_cast<double>(removedBefore)));
     }

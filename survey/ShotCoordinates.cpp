@@ -459,7 +459,8 @@ int ShotCoordinator::PassPlacesToModel(const std::vector<int>& rawRows) {
             if (!moved[static_cast<std::size_t>(raw)]) continue;
             const int point = numbers.NumberOfShot(row, raw, above);
             if (point < 0) continue;
-            places.push_back({point, TesselHost::kPointPosition, ModelPosition(raw_.TextMatrix(raw, xyzCol))});
+            places.push_back(
+                {point, TesselHost::kPointPosition, ModelPosition(raw_.TextMatrix(raw, xyzCol))});
         }
         if (places.empty()) return 0;
         const std::vector<std::int32_t> answers =
@@ -493,9 +494,11 @@ bool ShotCoordinator::TakeOutOfModel(int featureRow) {
                        [&] { return sendToCurrentModel(featureRow, TesselHost::kPointDTM, "0"); });
 }
 
-int ShotCoordinator::UpdateBXYStatuses(const std::vector<int>& featureRows, const std::vector<int>& settings) {
+int ShotCoordinator::UpdateBXYStatuses(const std::vector<int>& featureRows,
+                                       const std::vector<int>& settings) {
     return vn::Guarded("UpdateBXYStatus", 1488, [&] {
-        return sendStates(featureRows, settings, [&](int row, int setting) { return ModelStateOf(row, setting); });
+        return sendStates(featureRows, settings,
+                          [&](int row, int setting) { return ModelStateOf(row, setting); });
     });
 }
 

@@ -190,9 +190,11 @@ void SurveyEdits::RedrawPointsOfRows(const std::vector<int>& rawRows) {
     for (int raw : rawRows) {
         if (cad) cad->ProgressBarPercent(++done);
         const std::string xyz = grids_.gridRAW.TextMatrix(raw, FieldOrder.RawXYZ);
-        for (int row : cad ? points.PointRowsOfRaw(grids_.gridFeat, grids_.gridRAW, raw) : std::vector<int>{}) {
+        for (int row :
+             cad ? points.PointRowsOfRaw(grids_.gridFeat, grids_.gridRAW, raw) : std::vector<int>{}) {
             const std::string handle = grids_.gridFeat.TextMatrix(row, FieldOrder.FeatHandle);
-            if (!handle.empty()) cad->ChangeProperty(handle, "SETZ", Fixed3(Qivutils::CSVToPt3D(xyz).z), true);
+            if (!handle.empty())
+                cad->ChangeProperty(handle, "SETZ", Fixed3(Qivutils::CSVToPt3D(xyz).z), true);
         }
     }
     grids_.Shots().PassPlacesToModel(rawRows);

@@ -459,7 +459,8 @@ int32_t CTesselCtrl::SetPointSetting2(const std::string& szModel, int32_t lPtID,
     });
 }
 
-std::vector<int32_t> CTesselCtrl::SetPointSettings(const std::string& model, const std::vector<PointEdit>& edits) {
+std::vector<int32_t> CTesselCtrl::SetPointSettings(const std::string& model,
+                                                   const std::vector<PointEdit>& edits) {
     // Past a few points a search of every point for each costs more than one
     // index of them all.
     constexpr size_t kIndexedFrom = 16;

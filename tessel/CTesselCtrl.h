@@ -53,7 +53,8 @@ public:
         return SetPointSetting2(model, point, static_cast<int16_t>(setting), v);
     }
     // The settings in one opening of the model (TesselHost.h).
-    std::vector<int32_t> SetPointSettings(const std::string& model, const std::vector<PointEdit>& edits) override;
+    std::vector<int32_t> SetPointSettings(const std::string& model,
+                                          const std::vector<PointEdit>& edits) override;
     int32_t BatchTriangulate(const std::string& model, int32_t parameters) override {
         Variant v(parameters);
         return BatchTriangulate(model, v);

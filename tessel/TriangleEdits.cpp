@@ -149,8 +149,8 @@ namespace {
 
 // Calls each(pent) for the points numbered id, in ascending order: through the
 // index when there is one, else over every point.
-template <class Each> void ForEachNumbered(const ModelState& m, int32_t id, const PointsByNumber* byNumber,
-                                           Each each) {
+template <class Each>
+void ForEachNumbered(const ModelState& m, int32_t id, const PointsByNumber* byNumber, Each each) {
     if (byNumber) {
         for (int32_t pent : byNumber->Numbered(id)) each(pent);
         return;
@@ -164,7 +164,8 @@ template <class Each> void ForEachNumbered(const ModelState& m, int32_t id, cons
 PointsByNumber::PointsByNumber(const ModelState& m) {
     std::vector<std::pair<int32_t, int32_t>> pairs;
     pairs.reserve(static_cast<size_t>(std::max(m.npts, 0)));
-    for (int32_t pent = 1; pent <= m.npts; ++pent) pairs.emplace_back(m.bxy.At(static_cast<size_t>(pent - 1)).pt, pent);
+    for (int32_t pent = 1; pent <= m.npts; ++pent)
+        pairs.emplace_back(m.bxy.At(static_cast<size_t>(pent - 1)).pt, pent);
     std::sort(pairs.begin(), pairs.end());
     numbers_.reserve(pairs.size());
     pents_.reserve(pairs.size());

@@ -49,9 +49,9 @@ public:
     std::vector<std::pair<std::string, std::string>> sections;
     std::int32_t sectionAnswer = -1; // what GetXsect answers
     std::vector<PointSetting> pointSettings;
-    std::int32_t pointSettingAnswer = 0;          // what SetPointSetting2 answers
+    std::int32_t pointSettingAnswer = 0;           // what SetPointSetting2 answers
     std::vector<std::int32_t> pointSettingAnswers; // answered first, one a call, before pointSettingAnswer
-    int pointSettingBatches = 0;                  // SetPointSettings calls
+    int pointSettingBatches = 0;                   // SetPointSettings calls
     std::vector<std::pair<std::string, std::int32_t>> triangulations;
 };
 

@@ -189,8 +189,8 @@ public:
         std::string text;
         for (int k = 1; k <= stations; ++k) {
             const Place s = Station(k);
-            text += "S" + std::to_string(k) + "," + Fixed3(s.x + east) + "," + Fixed3(s.y) + "," + Fixed3(s.z) +
-                    "\r\n";
+            text += "S" + std::to_string(k) + "," + Fixed3(s.x + east) + "," + Fixed3(s.y) + "," +
+                    Fixed3(s.z) + "\r\n";
         }
         std::ofstream(path, std::ios::binary) << text;
     }
@@ -568,7 +568,8 @@ bool MeasureStep(Session& s, const Step& step, StepFigures& f) {
     const std::vector<std::size_t> places = s.Places();
     const std::size_t held = s.UndoBytes();
     std::vector<double> heldByGrid;
-    for (OrlithGrid* grid : s.SurveyGrids()) heldByGrid.push_back(static_cast<double>(grid->History().HeldBytes()));
+    for (OrlithGrid* grid : s.SurveyGrids())
+        heldByGrid.push_back(static_cast<double>(grid->History().HeldBytes()));
     const double rss = vn::bench::ProcessStatusKb("VmRSS:");
     const Stopwatch watch;
     if (!step.run(s)) return false;
@@ -576,7 +577,8 @@ bool MeasureStep(Session& s, const Step& step, StepFigures& f) {
     f.cpu = t.cpu, f.wall = t.wall, f.others = t.others;
     f.keptBytes = static_cast<double>(s.UndoBytes()) - static_cast<double>(held);
     for (OrlithGrid* grid : s.SurveyGrids())
-        f.keptByGrid.push_back(static_cast<double>(grid->History().HeldBytes()) - heldByGrid[f.keptByGrid.size()]);
+        f.keptByGrid.push_back(static_cast<double>(grid->History().HeldBytes()) -
+                               heldByGrid[f.keptByGrid.size()]);
     f.grownBytes = (vn::bench::ProcessStatusKb("VmRSS:") - rss) * 1024;
     f.moved = s.PlacesChanged(places);
     return true;
@@ -643,8 +645,8 @@ bool MeasureSize(Session& s, int shots, Size& size) {
                     "%d shots moved; the grids' undo keeps %9.1f KB (raw %.0f, tree %.0f, depends %.0f and "
                     "%.0f), the process grew by %7.1f MB (load %.1f)\n",
                     step.name, f.cpu, f.cpu / size.referenceMs, f.wall, f.others, f.moved, f.keptBytes / 1024,
-                    f.keptByGrid[0] / 1024, f.keptByGrid[1] / 1024, f.keptByGrid[2] / 1024, f.keptByGrid[3] / 1024,
-                    f.grownBytes / (1 << 20), vn::bench::LoadAverage());
+                    f.keptByGrid[0] / 1024, f.keptByGrid[1] / 1024, f.keptByGrid[2] / 1024,
+                    f.keptByGrid[3] / 1024, f.grownBytes / (1 << 20), vn::bench::LoadAverage());
         size.steps[step.name] = f;
     }
     return true;
@@ -721,7 +723,8 @@ void CompareSteps(const Size& small, const Size& large, vn::bench::Limits& limit
         std::printf("  %-14s %5.2f x (a pass over the rows %.2f x); the undo keeps %.1f KB (limit %.0f KB)\n",
                     name.c_str(), growth, pass, big.keptBytes / 1024, StepKeptLimit(name, large) / 1024);
         limits.AtMost(name + against, growth, kMostGrowthAgainstPass * pass);
-        limits.AtMost(name + ": the grids' undo memory it keeps, bytes", big.keptBytes, StepKeptLimit(name, large));
+        limits.AtMost(name + ": the grids' undo memory it keeps, bytes", big.keptBytes,
+                      StepKeptLimit(name, large));
     }
 }
 
@@ -741,8 +744,8 @@ void Goal(const Size& largest) {
 void StepGoals(const Size& largest) {
     for (const auto& [name, f] : largest.steps) {
         const double goal = name.starts_with("control") || name.starts_with("station") ? kControlGoalMs
-                            : name.starts_with("code")  ? kCodeGoalMs
-                                                        : 0;
+                            : name.starts_with("code")                                 ? kCodeGoalMs
+                                                                                       : 0;
         if (goal > 0)
             std::printf("  %-14s on %d shots: %.1f s, goal under %.0f s: %s\n", name.c_str(), largest.shots,
                         f.wall / 1000, goal / 1000, f.wall < goal ? "met" : "MISSED");

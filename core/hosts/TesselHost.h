@@ -39,7 +39,8 @@ public:
                                                        const std::vector<PointEdit>& edits) {
         std::vector<std::int32_t> answers;
         answers.reserve(edits.size());
-        for (const PointEdit& e : edits) answers.push_back(SetPointSetting2(modelFile, e.point, e.setting, e.value));
+        for (const PointEdit& e : edits)
+            answers.push_back(SetPointSetting2(modelFile, e.point, e.setting, e.value));
         return answers;
     }
     // Forms the triangles of a model file again (parameters 0: no new point file).

@@ -493,9 +493,11 @@ TEST_F(ShotCoordinatesTest, ManyPlacesInOneSendingEachAnswerCounted) {
         EXPECT_EQ(grids.Shots().PassPlacesToModel({both, tree}), 3) << "the point rows the model holds";
         EXPECT_EQ(surface.pointSettingBatches, 1);
         std::vector<int> sent;
-        for (const RecordingTesselHost::PointSetting& setting : surface.pointSettings) sent.push_back(setting.point);
+        for (const RecordingTesselHost::PointSetting& setting : surface.pointSettings)
+            sent.push_back(setting.point);
         EXPECT_EQ(sent, alone) << "each row under its own number, in row order";
-        EXPECT_EQ(surface.triangulations.size(), c.triangulations) << c.answers[0] << c.answers[1] << c.answers[2];
+        EXPECT_EQ(surface.triangulations.size(), c.triangulations)
+            << c.answers[0] << c.answers[1] << c.answers[2];
         EXPECT_EQ(static_cast<std::size_t>(cad.redraws - redrawn), c.redraws);
     }
     App().Tessel = nullptr;

@@ -232,25 +232,18 @@ TEST_F(EditTest, PointSettingsAtOnceAsOneByOne) {
     survey.points[static_cast<size_t>(copy - 1)].find = 0;
     const std::string one = Write("One", survey), all = Write("All", survey);
     const std::vector<TesselHost::PointEdit> edits = {
-        {10, kIn, "1"},
-        {-1, kBreak, "1"},       // the point after the last: 11
-        {2, kAt, "1.5,0,9"},   // moved, its copy with it
-        {2, kIn, "0"},         // out, its copy with it
-        {3, kIn, "0"},         // two features: neither
-        {-1, kBreak, "1"},       // after a point not found: none
-        {77, kIn, "1"},        // no such point
-        {5, kAt, "1e12,0,0"},  // no position
-        {12, kAt, "5,1,7"},    // a new level only
-        {13, kAt, "0,2,-10000"}, // loses its level
-        {13, kAt, "0,2,6"},    // has it again
-        {14, kAt, "1.0004,2,5"},
-        {15, kAt, "2.2,2,5"},
-        {16, kIn, "0"},
-        {16, kIn, "1"},
-        {17, kBreak, "0"},
-        {18, kAt, "5,2.5,5"},
-        {20, kAt, "1.5,3,5"},
-        {-1, kAt, "2,3,5"},     // 21 by the cursor
+        {10, kIn, "1"},          {-1, kBreak, "1"}, // the point after the last: 11
+        {2, kAt, "1.5,0,9"},                        // moved, its copy with it
+        {2, kIn, "0"},                              // out, its copy with it
+        {3, kIn, "0"},                              // two features: neither
+        {-1, kBreak, "1"},                          // after a point not found: none
+        {77, kIn, "1"},                             // no such point
+        {5, kAt, "1e12,0,0"},                       // no position
+        {12, kAt, "5,1,7"},                         // a new level only
+        {13, kAt, "0,2,-10000"},                    // loses its level
+        {13, kAt, "0,2,6"},                         // has it again
+        {14, kAt, "1.0004,2,5"}, {15, kAt, "2.2,2,5"}, {16, kIn, "0"},     {16, kIn, "1"}, {17, kBreak, "0"},
+        {18, kAt, "5,2.5,5"},    {20, kAt, "1.5,3,5"}, {-1, kAt, "2,3,5"}, // 21 by the cursor
         {24, kIn, "0"},
     };
     std::vector<int32_t> oneByOne;
@@ -258,8 +251,8 @@ TEST_F(EditTest, PointSettingsAtOnceAsOneByOne) {
         oneByOne.push_back(control.SetPointSetting2(one, e.point, e.setting, e.value));
     const std::vector<int32_t> atOnce = control.SetPointSettings(all, edits);
     EXPECT_EQ(atOnce, oneByOne);
-    EXPECT_EQ(oneByOne, (std::vector<int32_t>{10, 11, 1, 2, -1, -1, -1, -1, 0, 1, 1, 0, 1, 16, 16, 17, 1, 1, 0,
-                                              24}));
+    EXPECT_EQ(oneByOne,
+              (std::vector<int32_t>{10, 11, 1, 2, -1, -1, -1, -1, 0, 1, 1, 0, 1, 16, 16, 17, 1, 1, 0, 24}));
     EXPECT_EQ(ReadBytes(PathOf("All.BXY")), ReadBytes(PathOf("One.BXY")));
     const std::vector<PointRecord> points = ReadRecords<PointRecord>(PathOf("All.BXY"));
     EXPECT_EQ(points[static_cast<size_t>(copy - 1)].x, 1.5) << "the link copy moved with its point";
