@@ -142,11 +142,11 @@ void ChangePropagation::FullDeleteSpecificFeature(int stringRow) {
 void ChangePropagation::RedoAllFeature(const std::string& feature, const std::string& selectionChange) {
     vn::Guarded("RedoAllFeature", errors::RedoAllFeature, [&] {
         const WholeGridChange depends(grids_.gridDepends), featureDepends(grids_.gridFeatDepends);
-        const std::map<int, std::string> marks = modelMarksByRawRow();
         const std::map<int, std::string> strings = breaklineStringsByRawRow();
         grids_.Selection().MarkRAWFeatureCodeAsSelected(feature, true);
         grids_.Selection().AdjustSelectionSet(selectionChange);
         grids_.Selection().MatchRawGridSelectionInFeatGrid();
+        const std::map<int, std::string> marks = modelMarksOfSelectedShots();
         RemoveFeature(feature);
         grids_.CreateFeatureGrid(false);
         grids_.Selection().MatchRawGridSelectionInFeatGrid();
@@ -198,12 +198,18 @@ void ChangePropagation::followBreaklineStrings(const std::map<int, std::string>&
     if (SurfaceTools* tools = grids_.GetSurfaceTools()) tools->MakeModelAfresh();
 }
 
-std::map<int, std::string> ChangePropagation::modelMarksByRawRow() const {
+// Only the shots the rebuild takes (the selected raw rows) are asked after it:
+// a mark kept for every point of a large survey cost more than the rebuild.
+std::map<int, std::string> ChangePropagation::modelMarksOfSelectedShots() const {
     std::map<int, std::string> marks;
     const SurveyRows& rows = walk_.Rows();
-    for (int row = 1; row < rows.Feat().Rows(); ++row)
-        if (rows.Feat().Outline().Level(row) == kPointLevel)
-            marks.emplace(rows.RawRow(row), std::string(rows.Cell(row, FieldOrder.FeatModel)));
+    const OrlithGrid& raw = grids_.gridRAW;
+    for (int row = 1; row < rows.Feat().Rows(); ++row) {
+        if (rows.Feat().Outline().Level(row) != kPointLevel) continue;
+        const int shot = rows.RawRow(row);
+        if (shot > 0 && shot < raw.Rows() && raw.IsSelected(shot))
+            marks.emplace(shot, std::string(rows.Cell(row, FieldOrder.FeatModel)));
+    }
     return marks;
 }
 
