@@ -50,6 +50,8 @@ public:
 private:
     void applyModelChangeOf(int row);
     std::vector<int> groupOf(int row) const;
+    // The corners a rectangle string's last point row generated after it (0 for any other row).
+    int generatedCorners(int row) const;
     bool surfaceModelPresent() const { return !surface_.modelFile.empty(); }
 
     OrlithGrid& raw_;
