@@ -51,18 +51,27 @@ double EnvSize() {
     return text && *text ? std::atof(text) : 1.0;
 }
 
-WalkPlanOptions OptionsFromEnvironment() {
+// The plan the ctest tests walk, every share together: seed 1, one round,
+// every project kind. The checks of the plan below take it from here, so that
+// a run that narrowed is the run they check.
+WalkPlanOptions TestRunOptions() {
     WalkPlanOptions options;
+    options.seed = 1;
+    options.rounds = 1;
+    options.kinds.clear();
+    for (const ProjectKind& kind : ProjectKindsFor(options.seed, 1, true)) options.kinds.push_back(kind.name);
+    return options;
+}
+
+WalkPlanOptions OptionsFromEnvironment() {
+    WalkPlanOptions options = TestRunOptions();
     options.seed = static_cast<std::uint32_t>(EnvNumber("VN_WALK_SEED", 1));
     options.rounds = EnvNumber("VN_WALK_ROUNDS", 1);
     if (const char* shard = std::getenv("VN_WALK_SHARD"); shard && *shard) {
         std::sscanf(shard, "%d/%d", &options.shard, &options.shards);
         options.shard -= 1;
     }
-    options.kinds = EnvList("VN_WALK_KINDS");
-    if (options.kinds.empty())
-        for (const ProjectKind& kind : ProjectKindsFor(options.seed, 1, true))
-            options.kinds.push_back(kind.name);
+    if (std::vector<std::string> kinds = EnvList("VN_WALK_KINDS"); !kinds.empty()) options.kinds = kinds;
     return options;
 }
 
@@ -95,9 +104,7 @@ TEST(WalkRecipes, EveryRowOfTheCommandTableIsWalkedOrNamedWithAReason) {
 // Every "known" and "refused" line names a walk the test run walks: a line
 // that names none would never be found out of date.
 TEST(WalkRecipes, EveryKnownAndRefusedLineNamesAWalkOfTheRun) {
-    WalkPlanOptions options;
-    for (const ProjectKind& kind : ProjectKindsFor(1, 1, true)) options.kinds.push_back(kind.name);
-    EXPECT_EQ(LinesNamingNoWalk(TheRecipes(), options), std::vector<std::string>{});
+    EXPECT_EQ(LinesNamingNoWalk(TheRecipes(), TestRunOptions()), std::vector<std::string>{});
 }
 
 // The edits of one shot name it by SHOT, XY and WINDOW: each expands to the
@@ -148,9 +155,7 @@ TEST(WalkRecipes, TheEditsOfOneShotNameItsIdPlaceAndWindow) {
 // that narrowed (one value, a kind left out) fails here, though every walk
 // it kept would pass.
 TEST(WalkRecipes, TheTestRunWalksEveryProjectKindAndEveryValueOfEachValueStep) {
-    WalkPlanOptions options; // as the ctest tests run it: seed 1, one round
-    for (const ProjectKind& kind : ProjectKindsFor(options.seed, 1, true)) options.kinds.push_back(kind.name);
-    const std::vector<Walk> walks = PlanWalks(TheRecipes(), options);
+    const std::vector<Walk> walks = PlanWalks(TheRecipes(), TestRunOptions());
     std::set<std::string> kinds;
     for (const Walk& walk : walks) kinds.insert(walk.kind);
     EXPECT_EQ(kinds, (std::set<std::string>{"day", "open", "breaklines", "traverse", "far", "shared-names"}));
