@@ -31,8 +31,21 @@ struct Choice {
     bool remember = false;
 };
 
+// The job is written under a name of its own beside OUT; the library's messages
+// name OUT, the file the user asked for, never that name.
+struct JobNames {
+    std::string written, out;
+};
+JobNames g_jobNames;
+
 int PrintMessage(const char* text, const char* caption, void*) {
-    std::printf("%s: %s\n", caption, text);
+    std::string shown = text;
+    const JobNames& names = g_jobNames;
+    if (!names.written.empty())
+        for (std::size_t at = shown.find(names.written); at != std::string::npos;
+             at = shown.find(names.written, at + names.out.size()))
+            shown.replace(at, names.written.size(), names.out);
+    std::printf("%s: %s\n", caption, shown.c_str());
     return 1;
 }
 
@@ -106,6 +119,7 @@ int main(int argc, char** argv) {
     const char* in = choice.name ? argv[first] : argv[1];
     const char* out = choice.name ? argv[first + 1] : argv[2];
     const std::string written = std::string(out) + ".qplconv-" + std::to_string(getpid());
+    g_jobNames = {written, out};
     const int32_t result =
         choice.name ? convertChosen(in, written.c_str()) : convertByCode(in, written.c_str(), code);
     std::fflush(stdout);

@@ -166,6 +166,14 @@ TEST(Qplconv, ExitsOneAndNamesTheFailure) {
         << unknown.printed;
     EXPECT_FALSE(test::Exists(folder.Path("o.job")));
 
+    // The job is written under a name of its own beside the target: the
+    // messages name the target.
+    Outcome noFolder = RunQplconv(in + " " + dir + "/none/o.job 19");
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_NE(noFolder.printed.find("Output File Failed <" + dir + "/none/o.job>"), std::string::npos)
+        << noFolder.printed;
+    EXPECT_EQ(noFolder.printed.find(".qplconv-"), std::string::npos) << noFolder.printed;
+
     EXPECT_EQ(RunQplconv(in + " " + dir + "/o.job notanumber").exitCode, 1);
     EXPECT_EQ(RunQplconv("").exitCode, 1);
 }
