@@ -616,7 +616,9 @@ bool LooksLikeIdx(std::string_view head) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeLeicaIDX, ReadLeicaIDXMode, "Leica IDX", "idx", LooksLikeIdx);
-IMPORTER_REGISTER_MODE(ModeSDRCoordinates, ReadSDRCoordinatesMode, "SDR Coordinates");
+IMPORTER_REGISTER_MODE(ModeLeicaIDX, ReadLeicaIDXMode, .name = "Leica IDX", .extensions = "idx",
+                       .sniff = LooksLikeIdx, .families = {rawwords::family::kIdx});
+IMPORTER_REGISTER_MODE(ModeSDRCoordinates, ReadSDRCoordinatesMode, .name = "SDR Coordinates",
+                       .families = {rawwords::family::kSdrCoordinates});
 
 } // namespace importer

@@ -184,6 +184,7 @@ void ReadNikon400Mode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeNikon400, ReadNikon400Mode, "Nikon 400", "400");
+IMPORTER_REGISTER_MODE(ModeNikon400, ReadNikon400Mode, .name = "Nikon 400", .extensions = "400",
+                       .families = {rawwords::family::kNikon400});
 
 } // namespace importer

@@ -111,4 +111,22 @@ private:
     std::map<std::string, std::string> numbers_;
 };
 
+// The layout's indentation changed: each leading tab one more, or each
+// leading tab two blanks.
+inline std::string Indented(const std::string& text, bool blanks) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(start, end - start);
+        start = end;
+        const std::size_t tabs = line.find_first_not_of('\t');
+        if (tabs > 0 && tabs != std::string::npos)
+            line = (blanks ? std::string(2 * tabs, ' ') : std::string(tabs + 1, '\t')) + line.substr(tabs);
+        out += line;
+    }
+    return out;
+}
+
 } // namespace importer::published
