@@ -105,8 +105,8 @@ TEST(OldProjectsEndToEnd, UnreadableProjectsRefusedNamingTheFileAndWhyLosingNoth
     const ProgramRun run = vn::test::RunScenario(folder, "exchange/old-project-refused");
     EXPECT_EQ(run.status, 1) << run.output << run.errors;
     EXPECT_NE(
-        run.output.find("open unreadable.GEO failed: The project unreadable.GEO cannot be imported: it is an "
-                        "archive in the previous version's own grid-control format"),
+        run.output.find("open unreadable.GEO failed: The project unreadable.GEO cannot be imported: it is not "
+                        "a zip archive."),
         std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("open binarygrid.GEO failed: The raw observation grid \"temprac.grd\" of "
