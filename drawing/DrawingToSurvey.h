@@ -80,8 +80,8 @@ private:
     frmLib& library_;
     CadEntitiesPort& cad_;
     DrawingToSurveyHooks hooks_;
-    cadengine::SelectionSet* limit_ = nullptr; // the selection the load is limited to
-    TreeStore* tree_ = nullptr;                // during a load
+    cadengine::SelectionSet* limit_ = nullptr;   // the selection the load is limited to
+    TreeStore* tree_ = nullptr;                  // during a load
     std::set<const cadengine::Entity*> repeats_; // during a load: entities repeating a point another gives
     int idColumn_ = -1, codeColumn_ = -1, xyzColumn_ = -1;
 };

@@ -374,10 +374,10 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
     if (SurveyRowsFrom(loaded, rowsBefore) == 0) {
         // Where the reader named lines, the file is its format with every
         // record left out (decimal commas, say): those lines say why.
-        const bool named =
-            !vb::Trim(warnings).empty() || std::any_of(notes.begin(), notes.end(), [&](const std::string& note) {
-                return note.starts_with(file + " line ");
-            });
+        const bool named = !vb::Trim(warnings).empty() ||
+                           std::any_of(notes.begin(), notes.end(), [&](const std::string& note) {
+                               return note.starts_with(file + " line ");
+                           });
         Fail(file, "no survey data was found in it (no set-up, observation or point was read): " +
                        std::string(named ? "every record of it was left out, as the lines named say"
                                          : "it is not in the format its extension gives") +

@@ -14,9 +14,9 @@ struct Columns {
     int name = -1, east = -1, north = -1, combined = -1, horizontal = -1, slope = -1;
 
     explicit Columns(const vn::grid::Grid& grid)
-        : name(grid.Columns().Index("5")), east(grid.Columns().Index("38")), north(grid.Columns().Index("37")),
-          combined(grid.Columns().Index("373839")), horizontal(grid.Columns().Index("7")),
-          slope(grid.Columns().Index("9")) {}
+        : name(grid.Columns().Index("5")), east(grid.Columns().Index("38")),
+          north(grid.Columns().Index("37")), combined(grid.Columns().Index("373839")),
+          horizontal(grid.Columns().Index("7")), slope(grid.Columns().Index("9")) {}
 };
 
 std::string_view Cell(const vn::grid::Grid& grid, int row, int col) {

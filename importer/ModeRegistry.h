@@ -44,11 +44,11 @@ using ModeStep = void (*)(ModeRun&);
 
 // The files a mode reads, as its registration declares them.
 struct ModeFiles {
-    const char* name = "";               // shown by the options window and the open dialog
-    const char* extensions = "";         // "xyz;csv": the mode is their default reader
-    rawwords::SniffRule sniff = nullptr; // tells the format by its first bytes, where it can
-    bool text = true;                    // false: a binary file or a folder, not checked for text
-    bool coordinateList = false;         // comma text of one point a line (a header line allowed)
+    const char* name = "";                         // shown by the options window and the open dialog
+    const char* extensions = "";                   // "xyz;csv": the mode is their default reader
+    rawwords::SniffRule sniff = nullptr;           // tells the format by its first bytes, where it can
+    bool text = true;                              // false: a binary file or a folder, not checked for text
+    bool coordinateList = false;                   // comma text of one point a line (a header line allowed)
     std::array<std::string_view, 3> families = {}; // the format families it reads whole (rawwords::family)
 };
 

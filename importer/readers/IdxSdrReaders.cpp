@@ -95,7 +95,8 @@ public:
         for (std::size_t r = 0; r < rows.size(); ++r)
             for (int c = 0; c < in.Cols(); ++c)
                 in.SetTextMatrix(static_cast<int>(r), c,
-                                 c < static_cast<int>(rows[r].size()) ? std::move(rows[r][c]) : std::string());
+                                 c < static_cast<int>(rows[r].size()) ? std::move(rows[r][c])
+                                                                      : std::string());
     }
 
 private:
@@ -113,9 +114,8 @@ private:
     }
     static std::string_view Keyword(std::string_view content) {
         std::size_t end = 0;
-        while (end < content.size() &&
-               ((content[end] >= 'A' && content[end] <= 'Z') || content[end] == '_' ||
-                (end > 0 && content[end] >= '0' && content[end] <= '9')))
+        while (end < content.size() && ((content[end] >= 'A' && content[end] <= 'Z') || content[end] == '_' ||
+                                        (end > 0 && content[end] >= '0' && content[end] <= '9')))
             ++end;
         return content.substr(0, end);
     }
@@ -125,7 +125,8 @@ private:
     static int KnownLevel(std::string_view keyword) {
         for (std::string_view section : {"HEADER", "DATABASE", "THEODOLITE", "METEO"})
             if (keyword == section) return 0;
-        for (std::string_view block : {"POINTS", "SETUP", "SLOPE", "INSTRUMENT", "CONFIG", "UNITS", "PROJECT"})
+        for (std::string_view block :
+             {"POINTS", "SETUP", "SLOPE", "INSTRUMENT", "CONFIG", "UNITS", "PROJECT"})
             if (keyword == block) return 1;
         return -1;
     }
@@ -184,7 +185,8 @@ private:
         for (std::size_t i = 0; i < content.size(); ++i) {
             const char c = content[i];
             if (c == '"') quoted = !quoted;
-            const bool commaEnds = c == ',' && !quoted && (!tabbed || (i + 1 < content.size() && content[i + 1] == '\t'));
+            const bool commaEnds =
+                c == ',' && !quoted && (!tabbed || (i + 1 < content.size() && content[i + 1] == '\t'));
             if (commaEnds || (c == '\t' && !quoted)) {
                 if (commaEnds && tabbed) ++i; // the tab after the comma
                 values.emplace_back();
@@ -197,7 +199,8 @@ private:
             const std::string_view keyword = Keyword(values[0]);
             const std::size_t blank = values[0].find(' ');
             if (!keyword.empty() && blank == keyword.size())
-                return {std::string(keyword), std::string(Content(std::string_view(values[0]).substr(blank)))};
+                return {std::string(keyword),
+                        std::string(Content(std::string_view(values[0]).substr(blank)))};
         }
         return values;
     }
@@ -230,9 +233,9 @@ private:
     }
 
     ImportContext& ctx_;
-    std::set<std::string> ended_;    // the keywords an "END" line closes
-    std::vector<std::string> open_;  // the blocks open at the line being laid out
-    std::size_t columns_ = 0;        // the columns the last POINTS list names
+    std::set<std::string> ended_;   // the keywords an "END" line closes
+    std::vector<std::string> open_; // the blocks open at the line being laid out
+    std::size_t columns_ = 0;       // the columns the last POINTS list names
 };
 
 // The THEODOLITE section, row by row; one row index shared by the blocks.
@@ -521,8 +524,15 @@ std::string_view IDXDatabase::valueAt(int row, Item item) const {
 
 IDXDatabase::Point IDXDatabase::pointAt(int index) const {
     const int r = rows_[index];
-    return {valueAt(r, kKey),       valueAt(r, kName), valueAt(r, kEast),  valueAt(r, kNorth),
-            valueAt(r, kElevation), valueAt(r, kCode), valueAt(r, kClass), index, r};
+    return {valueAt(r, kKey),
+            valueAt(r, kName),
+            valueAt(r, kEast),
+            valueAt(r, kNorth),
+            valueAt(r, kElevation),
+            valueAt(r, kCode),
+            valueAt(r, kClass),
+            index,
+            r};
 }
 
 std::optional<IDXDatabase::Point> IDXDatabase::ByKey(std::string_view key) const {

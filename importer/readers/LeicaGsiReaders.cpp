@@ -429,9 +429,9 @@ bool LooksLikeGsi8(std::string_view head) {
 
 IMPORTER_REGISTER_MODE(ModeLeicaGsi16, ReadGsi16Mode, .name = "Leica GSI-16 Variant", .sniff = LooksLikeGsi16,
                        .families = {rawwords::family::kGsi16Setups, rawwords::family::kGsi16PointLines,
-                                     rawwords::family::kGsi16Coordinates});
+                                    rawwords::family::kGsi16Coordinates});
 IMPORTER_REGISTER_MODE(ModeLeicaGsi8, ReadGsi8Mode, .name = "Leica GSI-8 Variant", .sniff = LooksLikeGsi8,
                        .families = {rawwords::family::kGsi8Setups, rawwords::family::kGsi8PointLines,
-                                     rawwords::family::kGsi8Coordinates});
+                                    rawwords::family::kGsi8Coordinates});
 
 } // namespace importer

@@ -98,8 +98,8 @@ DriverRun RunDriver(const std::string& arguments, bool withErrors = false) {
 
 TEST(Vn5imp, LoadsIntoANewRawGridAndDumpsIt) {
     vn::test::TempAppFolder app;
-    std::string job =
-        app.write("site.job", "2=STN1\r\n3=1.550\r\n5=101 4=KERB\r\n7=123.4530\r\n8=90.0000\r\n9=1\r\n9=2\r\n");
+    std::string job = app.write(
+        "site.job", "2=STN1\r\n3=1.550\r\n5=101 4=KERB\r\n7=123.4530\r\n8=90.0000\r\n9=1\r\n9=2\r\n");
     std::string grid = app.root() + "/new.grd";
     DriverRun load = RunDriver("load " + grid + " " + job + " 100");
     EXPECT_EQ(load.status, 0);

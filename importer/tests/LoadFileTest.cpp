@@ -84,9 +84,8 @@ protected:
 
 TEST_F(LoadFileTest, AJobBecomesDataSetupControlAndShotRowsInTheSavedGrid) {
     std::string job =
-        Write("jobs/site.job",
-              test::JobText(
-                  {"2=STN1", "3=1.550", "62=STN2", "7=0.0000", "5=101 4=KERB", "7=123.4530", "8=90.0000", "9=10.000"}));
+        Write("jobs/site.job", test::JobText({"2=STN1", "3=1.550", "62=STN2", "7=0.0000", "5=101 4=KERB",
+                                              "7=123.4530", "8=90.0000", "9=10.000"}));
     control.SetGridOutFile(rawGrid);
     EXPECT_TRUE(Load(job, 100));
     Grid saved = LoadSaved(rawGrid);

@@ -176,7 +176,8 @@ void AddNikonRows(std::vector<TableRow>& table) {
             table.push_back({reader, v.survey.name, [v] {
                                  const Survey s(v.survey);
                                  NikonWriter w(s, v.style);
-                                 SoundFile file{"survey.700", w.Write(), w.LinesOf(), AllPoints(s), {}, {}, false, {}};
+                                 SoundFile file{"survey.700", w.Write(), w.LinesOf(), AllPoints(s),
+                                                {},           {},        false,       {}};
                                  if (v.style.coordinatesOnly) file.points = {s.S1(), s.S2(), s.Manhole()};
                                  // Known points (MP, MC, UP, RE) are stations, drawn without codes.
                                  if (v.style.manholeRecord != "CC") file.uncoded = {"201"};
@@ -214,7 +215,8 @@ void AddDcRows(std::vector<TableRow>& table) {
             table.push_back({reader, v.survey.name, [v] {
                                  const Survey s(v.survey);
                                  DcWriter w(s, v.style);
-                                 return SoundFile{"survey.dc", w.Write(), w.LinesOf(), AllPoints(s), {}, {}, false, {}};
+                                 return SoundFile{"survey.dc", w.Write(), w.LinesOf(), AllPoints(s),
+                                                  {},          {},        false,       {}};
                              }});
         }
 }
@@ -242,7 +244,8 @@ void AddIdxRows(std::vector<TableRow>& table) {
             table.push_back({reader, v.survey.name, [v, reader] {
                                  const Survey s(v.survey);
                                  IdxWriter w(s, v.style);
-                                 SoundFile file{"survey.idx", w.Write(), w.LinesOf(), AllPoints(s), {}, {}, false, {}};
+                                 SoundFile file{"survey.idx", w.Write(), w.LinesOf(), AllPoints(s),
+                                                {},           {},        false,       {}};
                                  // The point list alone: the measured points have no place
                                  // there unless the database gives them coordinates.
                                  if (reader.number == 10 && !v.style.measuredCoordinates)
@@ -271,7 +274,8 @@ void AddAscRows(std::vector<TableRow>& table) {
         table.push_back({{false, 110}, v.survey.name, [v] {
                              const Survey s(v.survey);
                              AscWriter w(s, v.style);
-                             SoundFile file{"survey.asc", w.Write(), w.LinesOf(), AllPoints(s), {}, {}, false, {}};
+                             SoundFile file{"survey.asc", w.Write(), w.LinesOf(), AllPoints(s),
+                                            {},           {},        false,       {}};
                              if (v.style.decimalCommas) file.spoilt = {s.Manhole().name};
                              // The listing joins a description's words with "_".
                              for (TruePoint& p : file.points)
@@ -300,7 +304,8 @@ void AddGenioRows(std::vector<TableRow>& table) {
                                      const Survey s(v);
                                      GenioWriter w(s, layout);
                                      const std::string text = w.Write();
-                                     SoundFile file{"survey.gio", text, w.LinesOf(), w.Points(), {}, {}, false, {}};
+                                     SoundFile file{"survey.gio", text, w.LinesOf(), w.Points(),
+                                                    {},           {},   false,       {}};
                                      // Its points are numbered: a note naming a number would
                                      // pass for naming a point; a sound file gets none.
                                      file.quiet = true;

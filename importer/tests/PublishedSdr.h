@@ -34,7 +34,8 @@ public:
     }
 
     std::string Write() {
-        Line(std::string("00NMSDR33 V04-04.02     00-000-00 00:00 2111") + (style_.northFirst ? "1" : "2") + "1");
+        Line(std::string("00NMSDR33 V04-04.02     00-000-00 00:00 2111") + (style_.northFirst ? "1" : "2") +
+             "1");
         Line("10NM" + F("SITE7"));
         if (!style_.coordinatesAfter || style_.coordinatesOnly) Coordinates();
         if (!style_.coordinatesOnly) {

@@ -115,8 +115,8 @@ public:
         return *this;
     }
     // An observation from S1; a control record ("62=") may give the point's place too.
-    SurveyJob& Observation(const TruePoint& p, const std::string& code, const char* label = "5=",
-                           bool placed = false) {
+    SurveyJob& Observation(const TruePoint& p, const std::string& code,
+                           const char* label = "5=", bool placed = false) {
         const Survey::Observation o = s_.Observe(p);
         Add({label + p.name});
         if (!code.empty()) Add({"4=" + code});
@@ -149,17 +149,23 @@ const Variant kLevelless{.name = "manhole without level, 103 without target heig
 // The converter's GSI fixtures: one set-up and three shots in every unit
 // (their values agree to a tenth of a second and a tenth of a millimetre).
 std::string GsiFixtureJob(const char* referenceCode) {
-    return Lines({"2=ST1", "3=1.524", "62=RO1", std::string("4=") + referenceCode, "6=1.905", "7=0.0000",
-                  "8=90.0000", "9=15.240", "5=101", "4=KERB", "6=1.905", "7=123.4500", "8=88.1845", "9=37.719",
-                  "5=102", "4=TREE", "6=1.524", "7=271.4115", "8=0.3345", "9=0.381"});
+    return Lines({"2=ST1",     "3=1.524",    "62=RO1",    std::string("4=") + referenceCode,
+                  "6=1.905",   "7=0.0000",   "8=90.0000", "9=15.240",
+                  "5=101",     "4=KERB",     "6=1.905",   "7=123.4500",
+                  "8=88.1845", "9=37.719",   "5=102",     "4=TREE",
+                  "6=1.524",   "7=271.4115", "8=0.3345",  "9=0.381"});
 }
 
 std::vector<SoundFile> GsiSetupFiles(int width) {
     std::vector<SoundFile> files;
     const std::string prefix = "gsi" + std::to_string(width) + "-";
     for (const char* unit : {"dms-m", "gon-ft", "deg-m", "mil-ft"})
-        files.push_back({prefix + unit + ".gsi", Fixture("gsi/" + prefix + unit + ".gsi"),
-                         GsiFixtureJob(width == 8 ? "RO" : "STN"), {}, 0, width == 8});
+        files.push_back({prefix + unit + ".gsi",
+                         Fixture("gsi/" + prefix + unit + ".gsi"),
+                         GsiFixtureJob(width == 8 ? "RO" : "STN"),
+                         {},
+                         0,
+                         width == 8});
     return files;
 }
 
@@ -178,11 +184,10 @@ std::vector<SoundFile> GsiPointLineFiles(int width) {
 
 std::vector<SoundFile> GsiCoordinateFiles(int width) {
     const std::string fixture = width == 8 ? "gsi/coords8.gsi" : "gsi/coords16.gsi";
-    std::vector<SoundFile> files = {
-        {"coords.gsi", Fixture(fixture),
-         Lines({"5=S1", "4=CTRL", "38=1000.000", "37=2000.000", "39=50.000", "5=101", "4=KERB", "38=1010.000",
-                "37=2005.000", "39=50.500"}),
-         width == 8 ? "+01010000" : "+0000000001010000", 2}};
+    std::vector<SoundFile> files = {{"coords.gsi", Fixture(fixture),
+                                     Lines({"5=S1", "4=CTRL", "38=1000.000", "37=2000.000", "39=50.000",
+                                            "5=101", "4=KERB", "38=1010.000", "37=2005.000", "39=50.500"}),
+                                     width == 8 ? "+01010000" : "+0000000001010000", 2}};
     const Survey s(kLevelless);
     GsiWriter w({.width = width});
     PublishedCoordinates(w, s);
@@ -238,8 +243,7 @@ std::vector<SoundFile> IdxFiles(bool pointsOnly) {
         if (pointsOnly) {
             job.Point(s.S1()).Point(s.S2()).Point(s.Manhole());
             for (const TruePoint& p : s.Shots()) job.Point(p);
-        }
-        else
+        } else
             job.Setup(true).Observation(s.S2(), "STN", "62=", true).Shots().Point(s.Manhole());
         // The spoilt twin: the backsight's easting in the database.
         files.push_back({std::string("survey.idx") + how, text, job.Text(), *how ? "" : "2050.000",
@@ -252,14 +256,17 @@ std::vector<SoundFile> IdxFiles(bool pointsOnly) {
 
 std::vector<SoundFile> NikonFiles() {
     std::vector<SoundFile> files = {
-        {"published.700", [] {
+        {"published.700",
+         [] {
              std::ifstream in(vn::test::TestDataPath("importer/published.700"), std::ios::binary);
              return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
          }(),
-         Lines({"102=S1", "4=STN", "38=5000.000", "37=2000.000", "39=100.000", "102=S2", "4=STN", "38=5050.000",
-                "37=2075.000", "39=101.250", "2=S1", "3=1.550", "62=S2", "21=33.4124", "62=S2", "6=1.600",
-                "7=33.4124", "8=89.1025", "9=90.148", "5=101", "4=KERB", "6=1.600", "7=45.3000", "8=90.1020",
-                "9=12.345", "5=102", "4=KERB", "6=1.600", "7=60.1500", "8=89.5510", "9=15.500"}),
+         Lines({"102=S1",   "4=STN",       "38=5000.000", "37=2000.000", "39=100.000", "102=S2",
+                "4=STN",    "38=5050.000", "37=2075.000", "39=101.250",  "2=S1",       "3=1.550",
+                "62=S2",    "21=33.4124",  "62=S2",       "6=1.600",     "7=33.4124",  "8=89.1025",
+                "9=90.148", "5=101",       "4=KERB",      "6=1.600",     "7=45.3000",  "8=90.1020",
+                "9=12.345", "5=102",       "4=KERB",      "6=1.600",     "7=60.1500",  "8=89.5510",
+                "9=15.500"}),
          "2075.000", 6}};
     for (const bool emptyAfterId : {false, true}) {
         const Survey s(kLevelless);
@@ -268,7 +275,8 @@ std::vector<SoundFile> NikonFiles() {
         SurveyJob job(s);
         job.Point(s.S1(), "102=").Point(s.S2(), "102=").Point(s.Manhole()).Setup(false);
         job.Backsight(s.Observe(s.S2()).hz).Observation(s.S2(), "", "62=").Shots();
-        files.push_back({emptyAfterId ? "empty field after each point.700" : "survey.700", text, job.Text(), {}, 0});
+        files.push_back(
+            {emptyAfterId ? "empty field after each point.700" : "survey.700", text, job.Text(), {}, 0});
     }
     return files;
 }
@@ -277,13 +285,14 @@ std::vector<SoundFile> Nikon400Files() {
     return {{"survey.400",
              Lines({"CO,1,,STN1,,5000.000,1000.000,10.000", "CO,1,,STN2,,5100.000,1000.000,11.000",
                     "CO,0,,STN1,,1.550", "CO,2,,STN2,stn2,100.000,0.0000,90.0000,1.500",
-                    "CO,2,,101,kerb,25.340,45.3020,89.5510,1.300", "CO,2,,102,TOP BANK,30.100,60.1500,90.0510,1.300",
-                    "CO,3,,201,x,5010.000,1020.000,"}),
-             Lines({"102=STN1", "38=1000.000", "37=5000.000", "39=10.000", "102=STN2", "38=1000.000",
-                    "37=5100.000", "39=11.000", "2=STN1", "3=1.550", "62=STN2", "6=1.500", "7=0.0000",
-                    "8=90.0000", "9=100.000", "5=101", "4=KERB", "6=1.300", "7=45.3020", "8=89.5510", "9=25.340",
-                    "5=102", "4=TOP BANK", "6=1.300", "7=60.1500", "8=90.0510", "9=30.100", "5=201", "4=SP",
-                    "38=1020.000", "37=5010.000"}),
+                    "CO,2,,101,kerb,25.340,45.3020,89.5510,1.300",
+                    "CO,2,,102,TOP BANK,30.100,60.1500,90.0510,1.300", "CO,3,,201,x,5010.000,1020.000,"}),
+             Lines({"102=STN1",    "38=1000.000", "37=5000.000", "39=10.000", "102=STN2",   "38=1000.000",
+                    "37=5100.000", "39=11.000",   "2=STN1",      "3=1.550",   "62=STN2",    "6=1.500",
+                    "7=0.0000",    "8=90.0000",   "9=100.000",   "5=101",     "4=KERB",     "6=1.300",
+                    "7=45.3020",   "8=89.5510",   "9=25.340",    "5=102",     "4=TOP BANK", "6=1.300",
+                    "7=60.1500",   "8=90.0510",   "9=30.100",    "5=201",     "4=SP",       "38=1020.000",
+                    "37=5010.000"}),
              "1000.000", 1}};
 }
 
@@ -368,15 +377,18 @@ protected:
 TEST_F(SoundFilesTest, EveryFamilyHasReadersAndEveryReaderOfATableFamilyRuns) {
     for (const Family& f : Families()) EXPECT_FALSE(ReadersOf(f.name).empty()) << f.name;
     // The readers the issue of each family names are among those the registries give.
-    const std::map<std::string_view, std::vector<int>> named = {
-        {family::kSdr, {4, 7, 29, 57, 65}}, {family::kIdx, {59, 114}}, {family::kNikonRaw, {1, 102}},
-        {family::kNikon400, {108}},         {family::kGsi16Setups, {5, 40, 43, 61, 116}}};
+    const std::map<std::string_view, std::vector<int>> named = {{family::kSdr, {4, 7, 29, 57, 65}},
+                                                                {family::kIdx, {59, 114}},
+                                                                {family::kNikonRaw, {1, 102}},
+                                                                {family::kNikon400, {108}},
+                                                                {family::kGsi16Setups, {5, 40, 43, 61, 116}}};
     for (const auto& [which, numbers] : named)
         for (int number : numbers) {
             const std::vector<Reader> readers = ReadersOf(which);
-            EXPECT_TRUE(std::any_of(readers.begin(), readers.end(), [&](const Reader& r) {
-                return r.number == number && r.how != Reader::How::Chooser;
-            })) << which << " " << number;
+            EXPECT_TRUE(std::any_of(
+                readers.begin(), readers.end(),
+                [&](const Reader& r) { return r.number == number && r.how != Reader::How::Chooser; }))
+                << which << " " << number;
         }
 }
 
@@ -388,7 +400,8 @@ TEST_F(SoundFilesTest, EverySoundFileReadsWholeValueByValueUnderEveryReaderOfIts
                 const Outcome outcome = Import(reader, file.name, file.text);
                 std::vector<std::string> faults =
                     sound::Differences(truth, sound::FromRows(outcome.rows), CodesCompared(reader, file));
-                if (!outcome.told.empty()) faults.insert(faults.begin(), "told: " + outcome.told.substr(0, 600));
+                if (!outcome.told.empty())
+                    faults.insert(faults.begin(), "told: " + outcome.told.substr(0, 600));
                 if (faults.empty()) continue;
                 std::string text;
                 for (const std::string& fault : faults) text += "\n  " + fault;
@@ -415,7 +428,8 @@ TEST_F(SoundFilesTest, ACoordinateNotWhollyANumberIsNamedWithItsLineNeverReadAsI
             for (const Reader& reader : ReadersOf(f.name)) {
                 SCOPED_TRACE(std::string(f.name) + ", " + file.name + ", " + reader.Name());
                 const Outcome outcome = Import(reader, file.name, text);
-                EXPECT_NE(outcome.told.find("line " + std::to_string(file.spoiltLine) + ":"), std::string::npos)
+                EXPECT_NE(outcome.told.find("line " + std::to_string(file.spoiltLine) + ":"),
+                          std::string::npos)
                     << outcome.told;
                 const sound::Records read = sound::FromRows(outcome.rows);
                 const sound::Records truth = sound::FromJob(file.job);

@@ -74,7 +74,8 @@ inline Records FromJob(const std::string& job) {
             r.observations.push_back({setup, name, code, number(6), angle(7), angle(8), number(9)});
         }
         if (kind != Kind::None && number(38) && number(37))
-            r.points[name].push_back({{*number(38), *number(37), number(39)}, kind == Kind::Setup ? "" : code});
+            r.points[name].push_back(
+                {{*number(38), *number(37), number(39)}, kind == Kind::Setup ? "" : code});
         kind = Kind::None;
         values.clear();
         code.clear();
@@ -123,8 +124,8 @@ inline Records FromRows(const std::vector<published::Row>& rows) {
                 if (!radians) return std::nullopt;
                 return *radians * kDegreesPerRadian;
             };
-            r.observations.push_back({setup, row.name, row.code, row.height, degrees(row.ha), degrees(row.va),
-                                      row.slope});
+            r.observations.push_back(
+                {setup, row.name, row.code, row.height, degrees(row.ha), degrees(row.va), row.slope});
         }
         if (const std::optional<Place> place = published::OwnPlace(row); place && !row.name.empty())
             r.points[row.name].push_back({*place, row.kind == "SETUP" ? "" : row.code});
@@ -159,14 +160,15 @@ inline std::vector<std::string> Differences(const Records& file, const Records& 
                                  Text(o.ha) + " " + Text(o.va) + " " + Text(o.sd) + " target " +
                                  Text(o.target));
             if (checkCodes && !o.code.empty() && g.code != o.code)
-                faults.push_back("observation of " + o.name + " coded \"" + g.code + "\" for \"" + o.code + "\"");
+                faults.push_back("observation of " + o.name + " coded \"" + g.code + "\" for \"" + o.code +
+                                 "\"");
         }
         if (!found) faults.push_back("no observation of " + o.name + " from " + o.setup);
     }
     for (std::size_t i = 0; i < read.observations.size(); ++i)
         if (!used[i])
-            faults.push_back("an observation the file does not hold: " + read.observations[i].name + " from " +
-                             read.observations[i].setup);
+            faults.push_back("an observation the file does not hold: " + read.observations[i].name +
+                             " from " + read.observations[i].setup);
     for (const auto& [name, records] : file.points) {
         const auto got = read.points.find(name);
         if (got == read.points.end()) {
