@@ -37,6 +37,8 @@ struct JobNames {
     std::string written, out;
 };
 JobNames g_jobNames;
+// Whether the library left notes on the file: lines of it it named and left out.
+bool g_linesNamed = false;
 
 int PrintMessage(const char* text, const char* caption, void*) {
     std::string shown = text;
@@ -46,6 +48,7 @@ int PrintMessage(const char* text, const char* caption, void*) {
              at = shown.find(names.written, at + names.out.size()))
             shown.replace(at, names.written.size(), names.out);
     std::printf("%s: %s\n", caption, shown.c_str());
+    g_linesNamed = g_linesNamed || shown.starts_with("Notes on <");
     return 1;
 }
 
@@ -124,10 +127,10 @@ int main(int argc, char** argv) {
         choice.name ? convertChosen(in, written.c_str()) : convertByCode(in, written.c_str(), code);
     std::fflush(stdout);
     if (result == 1 && !rawconv::JobHoldsAnObservation(written))
-        std::fprintf(stderr,
-                     "qplconv: %s: no observation was read from %s: the file is not in the chosen format "
-                     "(%s)\n",
-                     out, in, choice.name ? choice.name : argv[3]);
+        std::fprintf(stderr, "qplconv: %s: no observation was read from %s: %s (%s)\n", out, in,
+                     g_linesNamed ? "every record of it was left out, as the notes name them"
+                                  : "the file is not in the chosen format",
+                     choice.name ? choice.name : argv[3]);
     else if (result == 1 && std::rename(written.c_str(), out) == 0)
         return 0;
     else if (result == 1)
