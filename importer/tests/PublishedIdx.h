@@ -21,6 +21,7 @@ struct IdxStyle {
     std::string angular = "DMS";      // GRADS, DEG or DMS
     bool blankBeforeColumns = false;  // "POINTS (PointNo, ..." as some exports write it
     bool measuredCoordinates = false; // the measured points' coordinates in the database too
+    std::string separator = ",\t";    // after each value of a data record (", " in some files)
 };
 
 class IdxWriter {
@@ -38,11 +39,11 @@ public:
         if (!point.empty()) linesOf_[point].push_back(static_cast<int>(lines_.size()));
     }
 
-    // A data record: each value followed by ",<tab>", the last by ";".
-    static std::string Record(const std::vector<std::string>& values) {
+    // A data record: each value followed by the separator (",<tab>"), the last by ";".
+    std::string Record(const std::vector<std::string>& values) const {
         std::string line = "\t\t";
         for (std::size_t i = 0; i < values.size(); ++i)
-            line += values[i] + (i + 1 < values.size() ? ",\t" : ";");
+            line += values[i] + (i + 1 < values.size() ? style_.separator : ";");
         return line;
     }
     static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }

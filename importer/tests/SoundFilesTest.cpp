@@ -11,9 +11,10 @@
 // layouts (Published*.h), with the variants a surveyor's files have: a
 // coordinate record before and after the set-up, a station line giving only
 // its height, a point without a level, a code with a blank, an empty field
-// after a record's point, a file indented by three tabs or by blanks. Each
-// family's first file has a spoilt twin: a coordinate not wholly a number must
-// be named with its line, never read as its leading number.
+// after a record's point, a file indented by three tabs or by blanks, values
+// separated by ", ". A file of each family has spoilt twins: a coordinate not
+// wholly a number (a letter, a decimal comma) must be named with its line,
+// never read as its leading number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -233,21 +234,24 @@ std::vector<SoundFile> SdrCoordinateFiles() {
 std::vector<SoundFile> IdxFiles(bool pointsOnly) {
     std::vector<SoundFile> files;
     for (const auto& [how, blanks] :
-         {std::pair{"", false}, std::pair{", three tabs", false}, std::pair{", indented by blanks", true}}) {
+         {std::pair{"", false}, std::pair{", three tabs", false}, std::pair{", indented by blanks", true},
+          std::pair{", values separated by \", \"", false}}) {
         const Survey s(kLevelless);
+        const bool commaBlank = std::string_view(how).starts_with(", values");
         // The point list read alone gives its points where the list places them all.
-        IdxWriter w(s, {.measuredCoordinates = pointsOnly});
+        IdxWriter w(s, {.measuredCoordinates = pointsOnly, .separator = commaBlank ? ", " : ",\t"});
         std::string text = w.Write();
-        if (*how) text = Indented(text, blanks);
+        if (*how && !commaBlank) text = Indented(text, blanks);
         SurveyJob job(s);
         if (pointsOnly) {
             job.Point(s.S1()).Point(s.S2()).Point(s.Manhole());
             for (const TruePoint& p : s.Shots()) job.Point(p);
         } else
             job.Setup(true).Observation(s.S2(), "STN", "62=", true).Shots().Point(s.Manhole());
-        // The spoilt twin: the backsight's easting in the database.
-        files.push_back({std::string("survey.idx") + how, text, job.Text(), *how ? "" : "2050.000",
-                         w.LinesOf().at("S2").front()});
+        // The spoilt twin: the backsight's easting in the database (a decimal
+        // comma in a record of ", " splits it into two values).
+        files.push_back({std::string("survey.idx") + how, text, job.Text(),
+                         !*how || commaBlank ? "2050.000" : "", w.LinesOf().at("S2").front()});
     }
     return files;
 }
@@ -411,37 +415,45 @@ TEST_F(SoundFilesTest, EverySoundFileReadsWholeValueByValueUnderEveryReaderOfIts
     }
 }
 
-// The first file of each family with one coordinate spoilt ("20q0.000", as a
-// run-on field gives it): every reader names the line and places no
-// point at the value's leading number.
+// The files of each family that name a coordinate to spoil, with it spoilt by a letter among
+// its digits ("20q0.000", as a run-on field gives it) or by a decimal comma
+// ("2050,000", where a value with a decimal point has one): every reader names
+// the line and places no point at the value's leading number, nor at a value
+// the comma split off.
 TEST_F(SoundFilesTest, ACoordinateNotWhollyANumberIsNamedWithItsLineNeverReadAsItsLeadingNumber) {
     for (const Family& f : Families()) {
         for (const SoundFile& file : f.files()) {
             if (file.spoilt.empty()) continue;
             const std::size_t at = file.text.find(file.spoilt);
             ASSERT_NE(at, std::string::npos) << file.name << " " << file.spoilt;
-            std::string text = file.text;
             // A letter among the digits: its leading number is another value.
-            std::string spoilt = file.spoilt;
-            spoilt[spoilt.find_first_of("0123456789") + 2] = 'q';
-            text.replace(at, spoilt.size(), spoilt);
-            for (const Reader& reader : ReadersOf(f.name)) {
-                SCOPED_TRACE(std::string(f.name) + ", " + file.name + ", " + reader.Name());
-                const Outcome outcome = Import(reader, file.name, text);
-                EXPECT_NE(outcome.told.find("line " + std::to_string(file.spoiltLine) + ":"),
-                          std::string::npos)
-                    << outcome.told;
-                const sound::Records read = sound::FromRows(outcome.rows);
-                const sound::Records truth = sound::FromJob(file.job);
-                for (const auto& [name, records] : read.points) {
-                    const auto known = truth.points.find(name);
-                    if (known == truth.points.end()) continue;
-                    for (const sound::PointRecord& r : records)
-                        EXPECT_TRUE(SamePlace(r.place, known->second.front().place))
-                            << name << " at " << PlaceText(r.place);
-                }
+            std::string letter = file.spoilt;
+            letter[letter.find_first_of("0123456789") + 2] = 'q';
+            std::vector<std::string> spoilings = {letter};
+            if (std::string comma = file.spoilt; comma.find('.') != std::string::npos) {
+                comma[comma.find('.')] = ',';
+                spoilings.push_back(comma);
             }
-            break; // the family's first file that names a coordinate to spoil
+            for (const std::string& spoilt : spoilings)
+                for (const Reader& reader : ReadersOf(f.name)) {
+                    std::string text = file.text;
+                    text.replace(at, spoilt.size(), spoilt);
+                    SCOPED_TRACE(std::string(f.name) + ", " + file.name + ", " + reader.Name() + ", " +
+                                 spoilt);
+                    const Outcome outcome = Import(reader, file.name, text);
+                    EXPECT_NE(outcome.told.find("line " + std::to_string(file.spoiltLine) + ":"),
+                              std::string::npos)
+                        << outcome.told;
+                    const sound::Records read = sound::FromRows(outcome.rows);
+                    const sound::Records truth = sound::FromJob(file.job);
+                    for (const auto& [name, records] : read.points) {
+                        const auto known = truth.points.find(name);
+                        if (known == truth.points.end()) continue;
+                        for (const sound::PointRecord& r : records)
+                            EXPECT_TRUE(SamePlace(r.place, known->second.front().place))
+                                << name << " at " << PlaceText(r.place);
+                    }
+                }
         }
     }
 }
