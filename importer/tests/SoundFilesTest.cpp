@@ -12,9 +12,9 @@
 // coordinate record before and after the set-up, a station line giving only
 // its height, a point without a level, a code with a blank, an empty field
 // after a record's point, a file indented by three tabs or by blanks, values
-// separated by ", ". A file of each family has spoilt twins: a coordinate not
-// wholly a number (a letter, a decimal comma) must be named with its line,
-// never read as its leading number.
+// separated by ", ". Files of each family have spoilt twins: a coordinate or
+// a distance not wholly a number (a letter, a decimal comma) must be named
+// with its line, never read as its leading number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,7 +82,19 @@ struct SoundFile {
     std::string spoilt;
     int spoiltLine = 0;
     bool codesInWord73 = false; // a GSI file coding its points in word 73, as code 8's layout does
+    // An observation's distance, written spoilt in a twin too, and its line.
+    std::string spoiltDistance{};
+    int distanceLine = 0;
 };
+
+// The file with its first shot's slope distance to spoil, on the shot's last line.
+SoundFile WithDistanceToSpoil(SoundFile file, const Survey& s,
+                              const std::map<std::string, std::vector<int>>& linesOf) {
+    const TruePoint& shot = s.Shots().front();
+    file.spoiltDistance = Fixed(s.Observe(shot).slope, 3);
+    file.distanceLine = linesOf.at(shot.name).back();
+    return file;
+}
 
 std::string Fixture(const std::string& path) {
     std::ifstream in(vn::test::TestDataPath("../rawconv/tests/fixtures/" + path), std::ios::binary);
@@ -215,7 +227,8 @@ std::vector<SoundFile> SdrFiles() {
             const Survey::Observation bs = s.Observe(s.S2());
             SurveyJob job(s);
             job.Setup(true).Backsight(bs.hz).Observation(s.S2(), "").Shots().Point(s.S2()).Point(s.Manhole());
-            files.push_back({"survey.sdr", w.Write(), job.Text(), {}, 0});
+            const std::string text = w.Write();
+            files.push_back(WithDistanceToSpoil({"survey.sdr", text, job.Text(), {}, 0}, s, w.LinesOf()));
         }
     return files;
 }
@@ -250,8 +263,9 @@ std::vector<SoundFile> IdxFiles(bool pointsOnly) {
             job.Setup(true).Observation(s.S2(), "STN", "62=", true).Shots().Point(s.Manhole());
         // The spoilt twin: the backsight's easting in the database (a decimal
         // comma in a record of ", " splits it into two values).
-        files.push_back({std::string("survey.idx") + how, text, job.Text(),
-                         !*how || commaBlank ? "2050.000" : "", w.LinesOf().at("S2").front()});
+        SoundFile file{std::string("survey.idx") + how, text, job.Text(),
+                       !*how || commaBlank ? "2050.000" : "", w.LinesOf().at("S2").front()};
+        files.push_back(pointsOnly ? file : WithDistanceToSpoil(file, s, w.LinesOf()));
     }
     return files;
 }
@@ -279,8 +293,9 @@ std::vector<SoundFile> NikonFiles() {
         SurveyJob job(s);
         job.Point(s.S1(), "102=").Point(s.S2(), "102=").Point(s.Manhole()).Setup(false);
         job.Backsight(s.Observe(s.S2()).hz).Observation(s.S2(), "", "62=").Shots();
-        files.push_back(
-            {emptyAfterId ? "empty field after each point.700" : "survey.700", text, job.Text(), {}, 0});
+        files.push_back(WithDistanceToSpoil(
+            {emptyAfterId ? "empty field after each point.700" : "survey.700", text, job.Text(), {}, 0}, s,
+            w.LinesOf()));
     }
     return files;
 }
@@ -415,45 +430,67 @@ TEST_F(SoundFilesTest, EverySoundFileReadsWholeValueByValueUnderEveryReaderOfIts
     }
 }
 
-// The files of each family that name a coordinate to spoil, with it spoilt by a letter among
-// its digits ("20q0.000", as a run-on field gives it) or by a decimal comma
-// ("2050,000", where a value with a decimal point has one): every reader names
-// the line and places no point at the value's leading number, nor at a value
-// the comma split off.
-TEST_F(SoundFilesTest, ACoordinateNotWhollyANumberIsNamedWithItsLineNeverReadAsItsLeadingNumber) {
+// The offset of a value in a line of a text (lines from 1); npos when not there.
+std::size_t OffsetIn(const std::string& text, int line, const std::string& value) {
+    std::size_t start = 0;
+    for (int l = 1; l < line && start != std::string::npos; ++l) {
+        start = text.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return start;
+    const std::size_t at = text.find(value, start);
+    return at < text.find('\n', start) ? at : std::string::npos;
+}
+
+// The files of each family that name a value to spoil (a coordinate, an
+// observation's distance), with it spoilt by a letter among its digits
+// ("20q0.000", as a run-on field gives it) or by a decimal comma ("2050,000",
+// where a value with a decimal point has one): every reader names the line and
+// reads neither the value's leading number nor a value the comma split off: no
+// point of the file at another place, no observation at another distance.
+TEST_F(SoundFilesTest, AValueNotWhollyANumberIsNamedWithItsLineNeverReadAsItsLeadingNumber) {
     for (const Family& f : Families()) {
         for (const SoundFile& file : f.files()) {
-            if (file.spoilt.empty()) continue;
-            const std::size_t at = file.text.find(file.spoilt);
-            ASSERT_NE(at, std::string::npos) << file.name << " " << file.spoilt;
-            // A letter among the digits: its leading number is another value.
-            std::string letter = file.spoilt;
-            letter[letter.find_first_of("0123456789") + 2] = 'q';
-            std::vector<std::string> spoilings = {letter};
-            if (std::string comma = file.spoilt; comma.find('.') != std::string::npos) {
-                comma[comma.find('.')] = ',';
-                spoilings.push_back(comma);
-            }
-            for (const std::string& spoilt : spoilings)
-                for (const Reader& reader : ReadersOf(f.name)) {
-                    std::string text = file.text;
-                    text.replace(at, spoilt.size(), spoilt);
-                    SCOPED_TRACE(std::string(f.name) + ", " + file.name + ", " + reader.Name() + ", " +
-                                 spoilt);
-                    const Outcome outcome = Import(reader, file.name, text);
-                    EXPECT_NE(outcome.told.find("line " + std::to_string(file.spoiltLine) + ":"),
-                              std::string::npos)
-                        << outcome.told;
-                    const sound::Records read = sound::FromRows(outcome.rows);
-                    const sound::Records truth = sound::FromJob(file.job);
-                    for (const auto& [name, records] : read.points) {
-                        const auto known = truth.points.find(name);
-                        if (known == truth.points.end()) continue;
-                        for (const sound::PointRecord& r : records)
-                            EXPECT_TRUE(SamePlace(r.place, known->second.front().place))
-                                << name << " at " << PlaceText(r.place);
-                    }
+            const sound::Records truth = sound::FromJob(file.job);
+            for (const auto& [value, line] : {std::pair{file.spoilt, file.spoiltLine},
+                                              std::pair{file.spoiltDistance, file.distanceLine}}) {
+                if (value.empty()) continue;
+                const std::size_t at = OffsetIn(file.text, line, value);
+                ASSERT_NE(at, std::string::npos) << file.name << " " << value << " line " << line;
+                // A letter among the digits: its leading number is another value.
+                std::string letter = value;
+                letter[letter.find_first_of("0123456789") + 2] = 'q';
+                std::vector<std::string> spoilings = {letter};
+                if (std::string comma = value; comma.find('.') != std::string::npos) {
+                    comma[comma.find('.')] = ',';
+                    spoilings.push_back(comma);
                 }
+                for (const std::string& spoilt : spoilings)
+                    for (const Reader& reader : ReadersOf(f.name)) {
+                        std::string text = file.text;
+                        text.replace(at, spoilt.size(), spoilt);
+                        SCOPED_TRACE(std::string(f.name) + ", " + file.name + ", " + reader.Name() + ", " +
+                                     spoilt);
+                        const Outcome outcome = Import(reader, file.name, text);
+                        EXPECT_NE(outcome.told.find("line " + std::to_string(line) + ":"), std::string::npos)
+                            << outcome.told;
+                        const sound::Records read = sound::FromRows(outcome.rows);
+                        for (const auto& [name, records] : read.points) {
+                            const auto known = truth.points.find(name);
+                            if (known == truth.points.end()) continue;
+                            for (const sound::PointRecord& r : records)
+                                EXPECT_TRUE(SamePlace(r.place, known->second.front().place))
+                                    << name << " at " << PlaceText(r.place);
+                        }
+                        for (const sound::Observation& o : read.observations)
+                            EXPECT_TRUE(std::any_of(truth.observations.begin(), truth.observations.end(),
+                                                    [&](const sound::Observation& t) {
+                                                        return o.name == t.name && o.setup == t.setup &&
+                                                               sound::Near(o.sd, t.sd, sound::kLength);
+                                                    }))
+                                << o.name << " at " << sound::Text(o.sd);
+                    }
+            }
         }
     }
 }
