@@ -129,6 +129,20 @@ TEST_F(LoadedLibrary, AChosenFormatThatReadsNothingSaysSo) {
         EXPECT_EQ(messages.back(), "Conversion Message: No observation was read from <" + notes + "> as \"" +
                                        format + "\": the file is not in that format");
     }
+    // A file of the format whose every record is left out (a decimal comma)
+    // says so, its line named, not that it is in another format.
+    const std::string commas = folder.Write(
+        "commas.sdr", Lines({"00NMSDR33 V04-04.02     00-000-00 00:00 211111",
+                             "08KIS2              5075,000        2050.000                        STN"}));
+    pick = "SDR22";
+    messages.clear();
+    EXPECT_EQ(testConvertChosen(commas.c_str(), folder.Path("o.job").c_str()), 0);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_NE(messages[messages.size() - 2].find("line 2: the coordinate \"5075,000\" has a decimal comma"),
+              std::string::npos)
+        << messages[messages.size() - 2];
+    EXPECT_EQ(messages.back(), "Conversion Message: No observation was read from <" + commas +
+                                   "> as \"SDR22\": every record of it was left out, as the notes say");
 }
 
 struct Outcome {
