@@ -178,7 +178,7 @@ bool ChangePropagation::MoveShotToFeature(int rawRow, const std::string& oldCode
             RedoAllFeature(plan->to, "+" + userSelection);
         } else {
             RedoAllFeature(plan->from, "");
-            move.Join(*plan, {});
+            move.PlaceJoined(*plan);
         }
         // The tree's selection follows the user's raw selection, as after the rebuilds.
         SelectionSync::RestoreGridSelection(raw, userSelection);

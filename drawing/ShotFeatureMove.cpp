@@ -215,7 +215,15 @@ int ShotFeatureMove::placeByRawRow(int pointRow) {
 int ShotFeatureMove::Apply(const Plan& plan, const std::function<void()>& beforeDrawing) {
     const WholeGridChange tree(grids_.gridFeat);
     Leave(plan);
-    return Join(plan, beforeDrawing);
+    return join(plan, beforeDrawing);
+}
+
+int ShotFeatureMove::PlaceJoined(const Plan& plan) {
+    const int row = onlyPointRowOf(plan.rawRow);
+    const SurveyRows& rows = walk_.Rows();
+    if (row < 0 || rows.GroupOf(row) < 0 || rows.FeatureOfGroup(rows.GroupOf(row)) != plan.to) return -1;
+    const WholeGridChange tree(grids_.gridFeat);
+    return placeByRawRow(row);
 }
 
 void ShotFeatureMove::Leave(const Plan& plan) {
@@ -225,13 +233,10 @@ void ShotFeatureMove::Leave(const Plan& plan) {
     removePointRow(plan.pointRow);
 }
 
-int ShotFeatureMove::Join(const Plan& plan, const std::function<void()>& beforeDrawing) {
+int ShotFeatureMove::join(const Plan& plan, const std::function<void()>& beforeDrawing) {
     OrlithGrid& raw = grids_.gridRAW;
     OrlithGrid& feat = grids_.gridFeat;
-    const WholeGridChange tree(feat);
-    // The shot's raw row alone is built.
-    for (int row : SelectionSync::SelectedRows(raw))
-        if (row != plan.rawRow) raw.SetIsSelected(row, false);
+    // Check found no other raw row selected.
     if (!raw.IsSelected(plan.rawRow)) raw.SetIsSelected(plan.rawRow, true);
     const std::uint64_t built = vn::grid::GridRowWrites(feat.VSFlexgrid()).Clock();
     buildInPlace();

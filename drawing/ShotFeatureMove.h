@@ -51,11 +51,14 @@ public:
     // when the tree is built, before the point is drawn. The caller brackets
     // the change of the depends grids.
     int Apply(const Plan& plan, const std::function<void()>& beforeDrawing);
-    // Apply's halves, for a move with one plain side: the point row and its
-    // drawing out of the old feature; the shot (its raw row selected alone)
-    // built into the new feature and drawn.
+    // For a move with one plain side: the point row and its drawing out of
+    // the old feature (before the new one is built again); or, after the old
+    // feature was built again (its build took the shot, selected with its
+    // rows, into the new one, at the end of its string), the shot's point row
+    // moved among the string's points by raw row, where the whole build of
+    // the new feature places it. The row, or -1 when not found.
     void Leave(const Plan& plan);
-    int Join(const Plan& plan, const std::function<void()>& beforeDrawing);
+    int PlaceJoined(const Plan& plan);
 
 private:
     bool plainPointFeature(const std::string& code, std::string& feature) const;
@@ -64,6 +67,7 @@ private:
     bool oneStringOffBreaklines(const std::string& feature) const;
     int onlyPointRowOf(int rawRow) const;
     void removePointRow(int pointRow);
+    int join(const Plan& plan, const std::function<void()>& beforeDrawing);
     int newPointRow(int rawRow, std::uint64_t builtSince) const;
     void buildInPlace();
     int placeByRawRow(int pointRow);
