@@ -175,7 +175,9 @@ bool ChangePropagation::MoveShotToFeature(int rawRow, const std::string& oldCode
         const std::string userSelection = SelectionSync::SaveGridSelection(raw);
         if (plan->fromPlain) {
             move.Leave(*plan);
-            RedoAllFeature(plan->to, "+" + userSelection);
+            // The shot is built with the new feature's rows whether or not the
+            // user selected it: the old feature's rebuild took it along.
+            RedoAllFeature(plan->to, "+" + std::to_string(rawRow) + "," + userSelection);
         } else {
             RedoAllFeature(plan->from, "");
             move.PlaceJoined(*plan);
