@@ -310,17 +310,27 @@ void ClearAcceptedCoordinates(Grid& raw, int xyz, const std::vector<int>& rows) 
     }
 }
 
+// The raw rows of each name asked for, in one pass: a map of every row's
+// name (a million shots' names, each with a list) cost seconds for the few
+// thousand stations asked after.
+void GatherRowsOf(const Grid& raw, int nameCol, std::unordered_map<std::string, std::vector<int>>& rowsOf) {
+    std::string name;
+    for (int r = raw.FixedRows(); r < raw.Rows(); ++r) {
+        vn::KeepWindowAlive();
+        name.assign(raw.TextView(r, nameCol));
+        if (auto at = rowsOf.find(name); at != rowsOf.end()) at->second.push_back(r);
+    }
+}
+
 void WriteCoordinates(Computation& c, const std::set<std::string>& undetermined) {
     Grid& raw = c.Raw();
     int nameCol = raw.Columns().Index("5");
     if (nameCol < 0) return;
     int xyz = EnsureColumn(raw, "373839");
-    std::unordered_map<std::string, std::vector<int>> rowsOf;
-    for (int r = raw.FixedRows(); r < raw.Rows(); ++r) {
-        vn::KeepWindowAlive();
-        rowsOf[raw.TextMatrix(r, nameCol)].push_back(r);
-    }
     const Grid& s = c.tables.STNGrid;
+    std::unordered_map<std::string, std::vector<int>> rowsOf; // the stations' raw rows
+    for (int st = 1; st < s.Rows(); ++st) rowsOf.try_emplace(s.TextMatrix(st, StnName));
+    GatherRowsOf(raw, nameCol, rowsOf);
     for (int st = 1; st < s.Rows(); ++st) {
         vn::KeepWindowAlive();
         auto at = rowsOf.find(s.TextMatrix(st, StnName));
@@ -339,8 +349,15 @@ void WriteCoordinates(Computation& c, const std::set<std::string>& undetermined)
             raw.SetCell(CellSetting::Data, r, xyz, r, xyz, GridValue(data));
         }
     }
+    std::unordered_map<std::string, std::vector<int>> leftWithout;
     for (const std::string& name : StationsLeftWithoutCoordinates(c))
-        if (auto at = rowsOf.find(name); at != rowsOf.end()) ClearAcceptedCoordinates(raw, xyz, at->second);
+        if (auto at = rowsOf.find(name); at != rowsOf.end())
+            ClearAcceptedCoordinates(raw, xyz, at->second);
+        else
+            leftWithout.try_emplace(name);
+    if (leftWithout.empty()) return;
+    GatherRowsOf(raw, nameCol, leftWithout);
+    for (const auto& [name, rows] : leftWithout) ClearAcceptedCoordinates(raw, xyz, rows);
 }
 
 } // namespace

@@ -163,9 +163,28 @@ bool ChangePropagation::MoveShotToFeature(int rawRow, const std::string& oldCode
         const std::optional<ShotFeatureMove::Plan> plan = move.Check(rawRow, oldCode, newCode);
         if (!plan) return false;
         const WholeGridChange depends(grids_.gridDepends), featureDepends(grids_.gridFeatDepends);
-        const std::map<int, std::string> marks{
-            {rawRow, std::string(walk_.Rows().Cell(plan->pointRow, FieldOrder.FeatModel))}};
-        move.Apply(*plan, [&] { sendChangedModelStates(marks); });
+        if (plan->fromPlain && plan->toPlain) {
+            const std::map<int, std::string> marks{
+                {rawRow, std::string(walk_.Rows().Cell(plan->pointRow, FieldOrder.FeatModel))}};
+            move.Apply(*plan, [&] { sendChangedModelStates(marks); });
+            return true;
+        }
+        // One side point by point, the other feature built again whole, in
+        // the order and with the selections the two features' rebuilds take.
+        OrlithGrid& raw = grids_.gridRAW;
+        const std::string userSelection = SelectionSync::SaveGridSelection(raw);
+        if (plan->fromPlain) {
+            move.Leave(*plan);
+            // The shot is built with the new feature's rows whether or not the
+            // user selected it: the old feature's rebuild took it along.
+            RedoAllFeature(plan->to, "+" + std::to_string(rawRow) + "," + userSelection);
+        } else {
+            RedoAllFeature(plan->from, "");
+            move.PlaceJoined(*plan);
+        }
+        // The tree's selection follows the user's raw selection, as after the rebuilds.
+        SelectionSync::RestoreGridSelection(raw, userSelection);
+        grids_.Selection().MatchRawGridSelectionInFeatGrid();
         return true;
     });
 }

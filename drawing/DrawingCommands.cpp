@@ -1,8 +1,9 @@
 #include "DrawingCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <unordered_set>
+#include <vector>
 
 #include "SurveyDrawing.h"
 #include "core/AppGlobals.h"
@@ -36,15 +37,18 @@ bool ElevationDefined() {
 bool ShotsLackFeatures(frmGrids& grids) {
     const int rawCol = FieldOrder.FeatRaw, codeCol = grids.gridRAW.Columns().Index("4");
     if (rawCol < 0 || codeCol < 0) return false;
-    std::unordered_set<int> drawn;
+    const vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
+    std::vector<bool> drawn(static_cast<std::size_t>(std::max(raw.Rows(), 0)), false); // by raw row
     const vn::grid::Grid& feat = grids.gridFeat.VSFlexgrid();
     for (int row = 1; row < feat.Rows(); ++row)
-        if (feat.Outline().Level(row) == 3) drawn.insert(vb::ClampedInt(vb::Val(feat.TextView(row, rawCol))));
-    const vn::grid::Grid& raw = grids.gridRAW.VSFlexgrid();
+        if (feat.Outline().Level(row) == 3)
+            if (const int shot = vb::ClampedInt(vb::Val(feat.TextView(row, rawCol)));
+                shot > 0 && shot < raw.Rows())
+                drawn[static_cast<std::size_t>(shot)] = true;
     std::string_view code; // carried down to the rows without one of their own
     for (int row = 1; row < raw.Rows(); ++row) {
         if (!raw.TextView(row, codeCol).empty()) code = raw.TextView(row, codeCol);
-        if (!code.empty() && grids.isRAWaXYZrow(row) && !drawn.count(row)) return true;
+        if (!code.empty() && !drawn[static_cast<std::size_t>(row)] && grids.isRAWaXYZrow(row)) return true;
     }
     return false;
 }

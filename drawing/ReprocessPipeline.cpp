@@ -45,6 +45,28 @@ bool RemovesSurveyEntities(std::int32_t stages) {
            (Has(stages, RedrawAll) || Has(stages, AsElevation));
 }
 
+// A run that deletes the survey's entities and draws them again whole (no new
+// drawing): the new entities take the memory the old ones left, and the
+// layout's spatial index is built once when the run ends instead of being
+// kept up as each of a million entities goes and comes.
+class WholeRedraw {
+public:
+    explicit WholeRedraw(cadengine::Document* doc) {
+        if (!doc || !doc->ActiveLayout().index || doc->ActiveLayout().index->Deferred()) return;
+        index_ = doc->ActiveLayout().index.get();
+        index_->Defer(true);
+    }
+    ~WholeRedraw() {
+        if (index_) index_->Defer(false);
+    }
+    WholeRedraw(const WholeRedraw&) = delete;
+    WholeRedraw& operator=(const WholeRedraw&) = delete;
+
+private:
+    cadengine::EntityMemoryKept memory_;
+    cadengine::SpatialIndex* index_ = nullptr;
+};
+
 } // namespace
 
 // The four survey grids, the depends write position and the drawing as they
@@ -163,7 +185,7 @@ void SurveyDrawing::Reprocess(std::int32_t stageFlags, ReprocessStage& stage, co
                                 !Has(stageFlags, AsElevation) && grids_.Shots().HasSurfaceModel());
     try {
         if (run.first) run.first();
-        runStages(stageFlags, stage);
+        runStages(stageFlags, stage, selection);
     } catch (const vn::CommandRefused&) { // the user's data, and the user was told why
         before.Restore();
         throw;
@@ -188,8 +210,21 @@ void SurveyDrawing::failed(ReprocessSnapshot& before, const std::string& descrip
     vn::Raise(errors::Reprocess, text, "Reprocess");
 }
 
-void SurveyDrawing::runStages(std::int32_t stages, ReprocessStage& stage) {
+// A run that is no selection's keeps the drawing before it whole (not in the
+// drawing's history) and ends by clearing the undo history, so the drawing's
+// journal records none of it: a drawing of a million points journalled its
+// removal and its making again, two records an entity, and outside a command's
+// undo group the clear keeps the journal's steps (below the undo stack, which
+// never reaches them): the deleted entities were held there for good, and the
+// new ones took fresh memory instead of theirs.
+void SurveyDrawing::runStages(std::int32_t stages, ReprocessStage& stage, bool selection) {
     vn::Guarded("Reprocess", errors::Reprocess, [&] {
+        cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
+        std::optional<cadengine::JournalPaused> unrecorded;
+        if (doc && !selection && !grids_.gridFeat.History().InWholeGridChange())
+            unrecorded.emplace(doc->Journal());
+        std::optional<WholeRedraw> whole;
+        if (!selection && RemovesSurveyEntities(stages) && !Has(stages, AsElevation)) whole.emplace(doc);
         processingNote_ = "Processing started at " + NowText() + "\r\n";
         // A run draws as an elevation only when asked: an earlier elevation
         // run leaves the next run (of this project or another) drawing its stations.

@@ -55,6 +55,17 @@ bool ShotFeatureMove::plainPointFeature(const std::string& code, std::string& fe
     return drawnPointByPoint(feature);
 }
 
+// The one feature a code of its own names (any kind).
+bool ShotFeatureMove::featureOfOneCode(const std::string& code, std::string& feature) const {
+    if (!OneCode(code)) return false;
+    std::string parsed = code;
+    FeatureDefinition d;
+    VN5::ResetFeature(d);
+    if (!modMyGetFeature::MyGetFeature(grids_.Library().Table(), parsed, d) || d.Name.empty()) return false;
+    feature = d.Name;
+    return true;
+}
+
 // Each visualisation row draws at its own point, whatever the points around it.
 bool ShotFeatureMove::drawnPointByPoint(const std::string& feature) const {
     frmLib& library = grids_.Library();
@@ -87,10 +98,13 @@ int ShotFeatureMove::onlyPointRowOf(int rawRow) const {
 
 std::optional<ShotFeatureMove::Plan> ShotFeatureMove::Check(int rawRow, const std::string& oldCode,
                                                             const std::string& newCode) const {
-    Plan plan{rawRow, -1, {}, {}};
+    Plan plan{rawRow, -1, {}, {}, false, false};
     if (!enabled_) return std::nullopt;
-    if (!plainPointFeature(oldCode, plan.from) || !plainPointFeature(newCode, plan.to) ||
-        plan.from == plan.to)
+    plan.fromPlain = plainPointFeature(oldCode, plan.from);
+    plan.toPlain = plainPointFeature(newCode, plan.to);
+    if (!plan.fromPlain && !plan.toPlain) return std::nullopt;
+    if ((!plan.fromPlain && !featureOfOneCode(oldCode, plan.from)) ||
+        (!plan.toPlain && !featureOfOneCode(newCode, plan.to)) || plan.from == plan.to)
         return std::nullopt;
     const SurveyRows& rows = walk_.Rows();
     const OrlithGrid& raw = grids_.gridRAW;
@@ -104,7 +118,9 @@ std::optional<ShotFeatureMove::Plan> ShotFeatureMove::Check(int rawRow, const st
     if (plan.pointRow < 0) return std::nullopt;
     const int group = rows.GroupOf(plan.pointRow);
     if (group < 0 || rows.FeatureOfGroup(group) != plan.from) return std::nullopt;
-    if (!oneStringOffBreaklines(plan.from) || !oneStringOffBreaklines(plan.to)) return std::nullopt;
+    if ((plan.fromPlain && !oneStringOffBreaklines(plan.from)) ||
+        (plan.toPlain && !oneStringOffBreaklines(plan.to)))
+        return std::nullopt;
     return plan;
 }
 
@@ -197,12 +213,29 @@ int ShotFeatureMove::placeByRawRow(int pointRow) {
 }
 
 int ShotFeatureMove::Apply(const Plan& plan, const std::function<void()>& beforeDrawing) {
-    OrlithGrid& raw = grids_.gridRAW;
-    OrlithGrid& feat = grids_.gridFeat;
+    const WholeGridChange tree(grids_.gridFeat);
+    Leave(plan);
+    return join(plan, beforeDrawing);
+}
+
+int ShotFeatureMove::PlaceJoined(const Plan& plan) {
+    const int row = onlyPointRowOf(plan.rawRow);
+    const SurveyRows& rows = walk_.Rows();
+    if (row < 0 || rows.GroupOf(row) < 0 || rows.FeatureOfGroup(rows.GroupOf(row)) != plan.to) return -1;
+    const WholeGridChange tree(grids_.gridFeat);
+    return placeByRawRow(row);
+}
+
+void ShotFeatureMove::Leave(const Plan& plan) {
     if (const std::string handle(walk_.Rows().Handle(plan.pointRow)); !handle.empty())
         depends_.RemoveAllDependantsOf({handle});
-    const WholeGridChange tree(feat);
+    const WholeGridChange tree(grids_.gridFeat);
     removePointRow(plan.pointRow);
+}
+
+int ShotFeatureMove::join(const Plan& plan, const std::function<void()>& beforeDrawing) {
+    OrlithGrid& raw = grids_.gridRAW;
+    OrlithGrid& feat = grids_.gridFeat;
     // Check found no other raw row selected.
     if (!raw.IsSelected(plan.rawRow)) raw.SetIsSelected(plan.rawRow, true);
     const std::uint64_t built = vn::grid::GridRowWrites(feat.VSFlexgrid()).Clock();

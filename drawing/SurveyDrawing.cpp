@@ -1,6 +1,8 @@
 #include "SurveyDrawing.h"
 
+#include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "GenerationErrors.h"
 #include "ReprocessStages.h"
@@ -35,22 +37,39 @@ CadInputPort& SurveyDrawing::Input() {
     return cad_;
 }
 
+// The handles are read as numbers, each entity found and deleted once: a
+// survey of a million points names about two million entities, and a set of
+// their texts cost several times the deletions.
 void SurveyDrawing::RemoveSurveyEntities() {
-    cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
-    std::unordered_set<std::string> handles;
     const vn::grid::Grid& feat = grids_.gridFeat.VSFlexgrid();
+    cadengine::Document* doc = cad_.GetVD() ? cad_.GetVD()->Engine() : nullptr;
+    if (!doc) { // a stand-in control: each handle text once
+        std::unordered_set<std::string> handles;
+        if (FieldOrder.FeatHandle >= 0)
+            for (int row = feat.FixedRows(); row < feat.Rows(); ++row)
+                if (std::string_view h = feat.TextView(row, FieldOrder.FeatHandle); !h.empty())
+                    handles.emplace(h);
+        for (std::string& h : depends_.AllHandles()) handles.insert(std::move(h));
+        for (const std::string& h : handles) cad_.DeletebyHandle(h);
+        return;
+    }
+    std::vector<cadengine::Handle> handles;
+    handles.reserve(static_cast<std::size_t>(feat.Rows() + 2 * depends_.Rows()));
+    auto take = [&](std::string_view text) {
+        if (const cadengine::Handle h = text.empty() ? 0 : cadengine::ParseHandle(text); h != 0)
+            handles.push_back(h);
+    };
     if (FieldOrder.FeatHandle >= 0)
         for (int row = feat.FixedRows(); row < feat.Rows(); ++row)
-            if (std::string_view h = feat.TextView(row, FieldOrder.FeatHandle); !h.empty())
-                handles.emplace(h);
-    for (std::string& h : depends_.AllHandles()) handles.insert(std::move(h));
-    for (const std::string& h : handles) {
-        if (doc) {
-            if (cadengine::Entity* e = doc->FindByHandle(h)) doc->Delete(e);
-        } else {
-            cad_.DeletebyHandle(h);
-        }
+            take(feat.TextView(row, FieldOrder.FeatHandle));
+    for (int row = 0; row < depends_.Rows(); ++row) {
+        take(depends_.Master(row));
+        take(depends_.Dependant(row));
     }
+    std::sort(handles.begin(), handles.end());
+    handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+    for (const cadengine::Handle h : handles)
+        if (cadengine::Entity* e = doc->FindByHandle(h)) doc->Delete(e);
 }
 
 void SurveyDrawing::Rebuild() {

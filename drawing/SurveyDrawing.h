@@ -125,7 +125,7 @@ public:
     }
 
 private:
-    void runStages(std::int32_t stages, ReprocessStage& stage);
+    void runStages(std::int32_t stages, ReprocessStage& stage, bool selection);
     [[noreturn]] void failed(ReprocessSnapshot& before, const std::string& description);
     void recoordinateShots();
     void rebuildFeatures(bool selectedOnly);

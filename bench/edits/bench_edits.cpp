@@ -518,7 +518,8 @@ bool Measure(Session& s, const Edit& e, Figures& f) {
 //   in a shifted datum) moves every shot, the surface model following them
 //   ("control move", "control back");
 // - the code of a tree changed into its set-up's kerb string and back (the
-//   features of both codes built again: every tree, every strung kerb);
+//   tree moved alone out of its point feature and into it, the kerb feature
+//   built again whole: every strung kerb);
 // - a reprocess.
 struct Step {
     const char* name;

@@ -104,9 +104,14 @@ void SlabPool::Unlink(std::size_t sizeClass, Slab* slab) {
     slab->listed = false;
 }
 
-// An empty slab: kept as a spare, or given back when there are spares enough.
+std::size_t SlabPool::SparesWanted() const {
+    return std::max(kSpareSlabs, (slabs_ - spares_) / 4);
+}
+
+// An empty slab: kept as a spare, or given back when there are spares enough
+// (while held, always kept).
 void SlabPool::Release(Slab* slab) {
-    if (spares_ < std::max(kSpareSlabs, (slabs_ - spares_) / 4)) {
+    if (holds_ > 0 || spares_ < SparesWanted()) {
         slab->next = spare_;
         spare_ = slab;
         ++spares_;
@@ -152,6 +157,23 @@ void SlabPool::Free(void* at, std::size_t bytes) {
     }
 }
 
+void SlabPool::Hold() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++holds_;
+}
+
+void SlabPool::LetGo() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (holds_ == 0 || --holds_ > 0) return;
+    while (spare_ && spares_ > SparesWanted()) {
+        Slab* slab = spare_;
+        spare_ = slab->next;
+        --spares_;
+        ::munmap(slab, kSlabBytes);
+        --slabs_;
+    }
+}
+
 std::size_t SlabPool::SlabCount() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return slabs_;
@@ -178,6 +200,14 @@ void FreeEntity(void* at, std::size_t bytes) {
 
 std::size_t EntityPoolBytes() {
     return VN_POOL_ENTITIES ? EntityPool().SlabCount() * SlabPool::kSlabBytes : 0;
+}
+
+EntityMemoryKept::EntityMemoryKept() {
+    EntityPool().Hold();
+}
+
+EntityMemoryKept::~EntityMemoryKept() {
+    EntityPool().LetGo();
 }
 
 } // namespace cadengine

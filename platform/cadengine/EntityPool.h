@@ -32,6 +32,10 @@ public:
     // Gives back what Allocate handed out for the same number of bytes.
     void Free(void* at, std::size_t bytes);
     std::size_t SlabCount() const; // slabs mapped now, the spares included
+    // While held (the holds counted), every slab emptied stays as a spare;
+    // the last release gives back those beyond the usual spares.
+    void Hold();
+    void LetGo();
 
 private:
     struct Slab;
@@ -40,12 +44,14 @@ private:
     void Link(std::size_t sizeClass, Slab* slab);
     void Unlink(std::size_t sizeClass, Slab* slab);
     void Release(Slab* slab);
+    std::size_t SparesWanted() const;
 
     mutable std::mutex mutex_;
     Slab* withRoom_[kLargest / kGrain + 1] = {}; // per size class, slabs with a free slot
     Slab* spare_ = nullptr;                      // empty slabs kept for reuse (through next)
     std::size_t spares_ = 0;
     std::size_t slabs_ = 0; // mapped, the spares included
+    int holds_ = 0;
 };
 
 // The pool every entity comes from (Entity's operator new and delete). Under
@@ -55,6 +61,18 @@ void* AllocateEntity(std::size_t bytes);
 void FreeEntity(void* at, std::size_t bytes);
 // Bytes of the entity pool's slabs mapped now (for the memory benchmark).
 std::size_t EntityPoolBytes();
+
+// The entity pool's memory kept while one lives: a drawing whose entities are
+// deleted and made again (a reprocess) takes the slabs its old entities left
+// instead of mapping and faulting in fresh ones; what is left spare beyond the
+// usual goes back when the last one ends.
+class EntityMemoryKept {
+public:
+    EntityMemoryKept();
+    ~EntityMemoryKept();
+    EntityMemoryKept(const EntityMemoryKept&) = delete;
+    EntityMemoryKept& operator=(const EntityMemoryKept&) = delete;
+};
 
 // An allocator for the containers entities own (a polyline's vertices): their
 // memory comes from the entity pool as the entities' own does, so that a large

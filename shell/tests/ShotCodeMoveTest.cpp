@@ -4,8 +4,9 @@
 // features in any order, the entity handles aside), the same drawing
 // entities, the same depends rows (each handle read as the entity it names)
 // and the same surface model. The undo gives the project before back, the
-// redo the one after, and a save and a reopen keep it. Where the move cannot
-// be made point by point (a point going into a string) the whole rebuild runs.
+// redo the one after, and a save and a reopen keep it. A point going into a
+// string or out of one moves point by point on its point feature's side, the
+// string's feature built again whole; between two strings the whole rebuild runs.
 #include "ShellFixture.h"
 #include "cad/CADcontrol.h"
 #include "core/AppGlobals.h"
@@ -41,8 +42,9 @@ struct Survey {
     std::map<std::string, std::string> features; // "<feature> Features" -> its rows
     std::multiset<std::string> entities;
     std::multiset<std::string> depends;
-    std::string surface;                // the surface model's file
-    std::set<std::string> pointHandles; // the feature grid's handles
+    std::string surface;                                    // the surface model's file
+    std::set<std::string> pointHandles;                     // the feature grid's handles
+    std::map<std::string, std::set<std::string>> handlesOf; // by "<feature> Features"
     bool operator==(const Survey& other) const {
         return raw == other.raw && features == other.features && entities == other.entities &&
                depends == other.depends && surface == other.surface;
@@ -182,8 +184,10 @@ protected:
             for (int col = 0; col < feat.Cols(); ++col)
                 if (col != FieldOrder.FeatHandle) text += std::string(feat.TextView(row, col)) + "|";
             survey.features[group] += text + "\n";
-            if (const std::string_view handle = feat.TextView(row, FieldOrder.FeatHandle); !handle.empty())
+            if (const std::string_view handle = feat.TextView(row, FieldOrder.FeatHandle); !handle.empty()) {
                 survey.pointHandles.emplace(handle);
+                survey.handlesOf[group].emplace(handle);
+            }
         }
         if (fs::exists(vn::App().strSurfaceFile))
             survey.surface = vn::files::ReadWholeFile(vn::App().strSurfaceFile).value();
@@ -208,11 +212,17 @@ protected:
 
 std::unique_ptr<StartedProgram> ShotCodeMove::day_;
 
+// How the move runs: point by point on both sides (every other point keeps
+// its entities), on one side (the points of that feature keep theirs, the
+// other feature is built again), or the whole rebuild of both features.
+enum class Moves { PointByPoint, OneSide, Whole };
+
 struct Case {
     const char* what;
     const char* point;
     std::vector<std::string> answers;
-    bool pointByPoint; // the other points keep their entities
+    Moves moves;
+    const char* keeps = nullptr; // with OneSide: the feature whose other points keep their entities
     // The point row's Raw cell written over in another form of its number
     // ("%d" the raw row's number), or none.
     const char* rawCell = nullptr;
@@ -220,15 +230,19 @@ struct Case {
 
 TEST_F(ShotCodeMove, TheMoveLeavesWhatTheWholeRebuildLeaves) {
     const Case cases[] = {
-        {"a tree among the ground shots, its place by raw row", "1039", {"GS"}, true},
-        {"a ground shot to the trees", "1050", {"TREE"}, true},
-        {"a tree to a code new to the library", "1041", {"ZQ", "Yes"}, true},
-        {"a ground shot into a string: the whole rebuild", "1043", {"KB1"}, false},
+        {"a tree among the ground shots, its place by raw row", "1039", {"GS"}, Moves::PointByPoint},
+        {"a ground shot to the trees", "1050", {"TREE"}, Moves::PointByPoint},
+        {"a tree to a code new to the library", "1041", {"ZQ", "Yes"}, Moves::PointByPoint},
+        {"a ground shot into a kerb string", "1043", {"KB1"}, Moves::OneSide, "GS Features"},
+        {"a tree into a kerb string", "1041", {"KB2"}, Moves::OneSide, "TREE Features"},
+        {"a kerb string's shot to the ground shots", "1002", {"GS"}, Moves::OneSide, "GS Features"},
+        {"a kerb string's last shot to the trees", "1003", {"TREE"}, Moves::OneSide, "TREE Features"},
+        {"a kerb string's shot into a fence: the whole rebuild", "1005", {"FN1"}, Moves::Whole},
         // The tree's rows of a shot are those whose Raw cell leads with its
         // number: "n.0e1" names the shot (the move runs), "+n" none (the
         // whole rebuild runs).
-        {"a tree whose Raw cell reads n.0e1", "1039", {"GS"}, true, "%d.0e1"},
-        {"a tree whose Raw cell reads +n", "1039", {"GS"}, false, "+%d"},
+        {"a tree whose Raw cell reads n.0e1", "1039", {"GS"}, Moves::PointByPoint, nullptr, "%d.0e1"},
+        {"a tree whose Raw cell reads +n", "1039", {"GS"}, Moves::Whole, nullptr, "+%d"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,12 +257,21 @@ TEST_F(ShotCodeMove, TheMoveLeavesWhatTheWholeRebuildLeaves) {
         ASSERT_TRUE(ChangeCode(c.point, c.answers, true));
         const Survey moved = Snapshot();
         EXPECT_TRUE(moved == whole) << FirstDifference(moved, whole);
-        std::vector<std::string> kept;
-        std::set_intersection(before.pointHandles.begin(), before.pointHandles.end(),
-                              moved.pointHandles.begin(), moved.pointHandles.end(), std::back_inserter(kept));
+        auto keptOf = [](const std::set<std::string>& a, const std::set<std::string>& b) {
+            std::vector<std::string> kept;
+            std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(kept));
+            return kept.size();
+        };
         // The moved shot's entity is drawn again; the others stay when the move is point by point.
-        EXPECT_EQ(kept.size() + 1 >= before.pointHandles.size(), c.pointByPoint)
-            << kept.size() << " of " << before.pointHandles.size() << " handles kept";
+        const std::size_t kept = keptOf(before.pointHandles, moved.pointHandles);
+        EXPECT_EQ(kept + 1 >= before.pointHandles.size(), c.moves == Moves::PointByPoint)
+            << kept << " of " << before.pointHandles.size() << " handles kept";
+        if (c.keeps) { // the plain side's other points keep theirs
+            const std::set<std::string>& side = before.handlesOf.at(c.keeps);
+            const std::size_t keptOnSide = keptOf(side, moved.pointHandles);
+            EXPECT_GE(keptOnSide + 1, side.size())
+                << keptOnSide << " of " << side.size() << " kept in " << c.keeps;
+        }
 
         ASSERT_TRUE(Run("undo"));
         const Survey undone = Snapshot();
