@@ -235,9 +235,8 @@ void CompositionRoot::WireSelectionUndo() {
     };
     CommandUndo& undo = shell_.alpha.Undo();
     selectionUndo_ = std::make_unique<SelectionUndoRecorder>(SelectionUndoRecorder::Access{
-        [shots] { return shots().Taken(); },
+        [shots](const SelectionUndoRecorder::Shots& seen) { return shots().Settle(seen); },
         [shots](const SelectionUndoRecorder::Shots& rawRows) { shots().Put(rawRows); },
-        [shots] { shots().GridsFollow(); }, [shots] { return shots().GridsSelected(); },
         [&undo] {
             return std::any_of(undo.Entries().begin(), undo.Entries().end(),
                                [](const UndoEntry& entry) { return !entry.visible; });

@@ -66,9 +66,12 @@ public:
     // that recorded no change leaves no entry. Returns whether it recorded one.
     bool RecordEdit(const std::string& caption, const std::function<void()>& edit);
 
-    // Undo back to the entry with the id, that entry included.
+    // Undo back to the entry with the id, that entry included; the user is
+    // told what was taken back ("Undo: Adjust Level", with the newer steps
+    // taken back with it).
     void PerformUndo(std::int32_t id);
-    // Redo the first entry, when an undo hid it.
+    // Redo the first entry, when an undo hid it; the user is told what was
+    // done again ("Redo: Adjust Level").
     void PerformRedo();
     // Empties the list and the recorders' histories. When the list held an
     // entry the user is told why: the reason of the outermost running command
@@ -128,6 +131,10 @@ private:
     void WithdrawUnchangedEntry();
     // The command's bracket has closed: it no longer runs.
     void Leave(const std::string& name);
+    // An entry's step as the user knows it: its caption without "Undo ".
+    static std::string StepName(const UndoEntry& entry);
+    // " (and the newer steps A, B)" for the steps an undo took back with its own.
+    static std::string TheNewer(const std::vector<std::string>& newer);
     // The line telling that the list was emptied, and why.
     std::string EmptiedLine(const std::string& why) const;
     void Changed() {
