@@ -533,7 +533,7 @@ int FaceCornersAt(const std::string& dxf, double x, double y) {
 }
 
 // TREE 1039 taken out of the surface in the survey properties pane (DTM "NO")
-// while TREE 1038 is still selected from earlier: 1039 leaves the surface, and
+// while TREE 1038 is still selected from earlier (a find): 1039 leaves the surface, and
 // 1038 keeps its state, its place in the surface and its selection; the undo
 // puts 1039 back.
 TEST_F(UndoTable, ThePanesModelChangeIsThePointsItShows) {
@@ -544,8 +544,7 @@ TEST_F(UndoTable, ThePanesModelChangeIsThePointsItShows) {
         return -1;
     };
     auto treeOutOfTheModel = [&] {
-        for (int row : SelectionSync::SelectedRows(feat)) feat.SetIsSelected(row, false);
-        feat.SetIsSelected(rowOf("1038"), true); // left selected by an earlier command
+        ASSERT_TRUE(Run("find 1038")); // selected earlier, in the grids and the drawing
         feat.SetRow(rowOf("1039"));
         SurveyWindows& panes = p().program->Root().SurveyPanes();
         panes.ShowSurveyProperties();

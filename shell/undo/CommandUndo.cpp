@@ -263,6 +263,12 @@ void CommandUndo::PerformRedo() {
     });
 }
 
+void CommandUndo::CaptionRunningEntry(const std::string& caption) {
+    if (commandGroup_ == 0 || entries_.empty() || entries_.front().id != commandGroup_) return;
+    entries_.front().caption = "Undo " + caption;
+    Changed();
+}
+
 std::string CommandUndo::StepName(const UndoEntry& entry) {
     return entry.caption.starts_with("Undo ") ? entry.caption.substr(5) : entry.caption;
 }

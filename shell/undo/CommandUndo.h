@@ -66,6 +66,10 @@ public:
     // that recorded no change leaves no entry. Returns whether it recorded one.
     bool RecordEdit(const std::string& caption, const std::function<void()>& edit);
 
+    // The running command's entry takes the caption of the edit it runs (a
+    // right-click entry run by its caption, "rclick Adjust Level", is
+    // "Undo Adjust Level", as the entry chosen on screen is).
+    void CaptionRunningEntry(const std::string& caption);
     // Undo back to the entry with the id, that entry included; the user is
     // told what was taken back ("Undo: Adjust Level", with the newer steps
     // taken back with it).
