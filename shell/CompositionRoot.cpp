@@ -93,6 +93,8 @@
 #include "tools/surface/ui/SurfaceWindows.h"
 #include "undo/DrawingAndGridUndo.h"
 #include "undo/LibraryFileUndo.h"
+#include "shell/DrawingToolbar.h"
+#include "undo/CurrentStyleUndo.h"
 #include "undo/SelectionUndo.h"
 #include "undo/SettingsUndo.h"
 #include "undo/WorkFilesUndo.h"
@@ -156,6 +158,7 @@ CompositionRoot::~CompositionRoot() {
     for (auto& recorder : gridUndo_) undo.RemoveRecorder(recorder.get());
     undo.RemoveRecorder(selectionUndo_.get());
     undo.RemoveRecorder(&selectionUndo_->Look());
+    undo.RemoveRecorder(styleUndo_.get());
     vn::AppGlobals& app = vn::App();
     if (cadWidget_ && shell_.cad.Control().Construction().source == constructionPoints_.get())
         shell_.cad.Control().Construction().source = nullptr;
@@ -192,6 +195,7 @@ void CompositionRoot::CreateSubsystems() {
         shell_.alpha.Undo().AddRecorder(gridUndo_[i].get());
     }
     shell_.alpha.Undo().AddRecorder(selectionUndo_.get()); // after the grids: it puts the selection back
+    WireStyleUndo();
     // An edit outside a command: an undo entry of its own, counted as a change
     // (inside a running command it is the command's).
     grids_->outsideEdit.host = [this](const std::string& caption, const OutsideEditPort::Edit& edit) {
@@ -242,6 +246,29 @@ void CompositionRoot::WireSelectionUndo() {
                                [](const UndoEntry& entry) { return !entry.visible; });
         }});
     undo.AddRecorder(&selectionUndo_->Look());
+}
+
+// The current style the toolbar's boxes hold (a layer made current by
+// "clayer") goes back and forth with the undo and the redo of the command
+// that chose it, whatever the drawing's replay made of its own current layer.
+void CompositionRoot::WireStyleUndo() {
+    CommandUndo& undo = shell_.alpha.Undo();
+    styleUndo_ = std::make_unique<CurrentStyleUndoRecorder>(CurrentStyleUndoRecorder::Access{
+        [this] {
+            const vn::shell::EditState& s = clicks_->State;
+            return CurrentStyleUndoRecorder::Style{s.CurrentLayer, s.CurrentLineStyle, s.CurrentTextStyle,
+                                                   std::to_string(s.CurrentColour)};
+        },
+        [this](const CurrentStyleUndoRecorder::Style& style) {
+            vn::shell::DrawingToolbar boxes(shell_.cad.Control(), clicks_->State, shell_.alpha.Layout);
+            boxes.SetLayerBox(style[0]);
+            boxes.SetStyleBox(style[1]);
+            boxes.SetTextStyleBox(style[2]);
+            boxes.SetColorBox(std::stoi(style[3]));
+            if (shell_.alpha.toolStatesChanged) shell_.alpha.toolStatesChanged();
+        },
+        [&undo] { return undo.RedoToolEnabled(); }});
+    undo.AddRecorder(styleUndo_.get());
 }
 
 // Files an undo or redo put back: the library and the road editor read theirs again.

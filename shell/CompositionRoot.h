@@ -129,6 +129,7 @@ private:
     void RegisterHelp(vn::CommandKeywordTable& table);
     void CreateComputations();
     void WireSelectionUndo();
+    void WireStyleUndo();
     void DockWindows();
     void WireDrawing();
     void FilesRestored(const std::vector<std::string>& written);
@@ -153,6 +154,7 @@ private:
     CADctrl* sharedCad_ = nullptr; // the control the program shares: its address outlives a deleted widget
     std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
     std::unique_ptr<SelectionUndoRecorder> selectionUndo_;
+    std::unique_ptr<UndoRecorder> styleUndo_;
     std::unique_ptr<AlphaShellServices> services_;
     std::unique_ptr<CadProgressBar> progress_; // on screen only
     std::unique_ptr<ProjectLifecycle> project_;

@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -810,16 +811,75 @@ TEST_F(UndoTable, TheDisplaySwitchesStayThroughTheUndoOfTheEditBeforeThem) {
 }
 
 // A layer made current by "clayer" goes with its undo: it is neither in the
-// drawing nor current afterwards, and a text placed next is not drawn on it.
+// drawing nor current afterwards (the current layer is the one before it, not
+// the layer the drawing drew on last), and a text placed next is not drawn on
+// it; its redo makes it current again.
 TEST_F(UndoTable, AnUndoneCurrentLayerIsNoLongerCurrent) {
     ASSERT_TRUE(Open());
     const cadengine::Document& drawing = p().program->CAD().Drawing();
+    const auto current = [&] {
+        Run("clayer");
+        const std::string said = Tail();
+        const std::size_t at = said.rfind("Current layer: ");
+        return at == std::string::npos ? said : said.substr(at + 15, said.find_first_of("\r\n", at) - at - 15);
+    };
+    const std::string before = current();
     ASSERT_TRUE(Run(Step{"clayer NEWL", {"No"}})) << Tail();
     ASSERT_NE(drawing.Layers().Find("NEWL"), nullptr);
     ASSERT_TRUE(Run("undo")) << Tail();
     EXPECT_EQ(drawing.Layers().Find("NEWL"), nullptr);
+    EXPECT_EQ(current(), before);
+    ASSERT_TRUE(Run("redo")) << Tail();
+    EXPECT_EQ(current(), "NEWL");
+    ASSERT_TRUE(Run("undo")) << Tail();
     ASSERT_TRUE(Run(Step{"text", {"HELLO"}, {{5130, 8010}}})) << Tail();
     EXPECT_EQ(drawing.Layers().Find("NEWL"), nullptr) << "the text brought the undone layer back";
+    int onBefore = 0;
+    for (const auto& e : drawing.Model().entities) onBefore += e->layer == before && e->Kind() == cadengine::EntityKind::Text;
+    EXPECT_GT(onBefore, 0) << "the text is on the current layer, " << before;
+}
+
+// Every undo and redo names what it took back or did again: two windows and
+// two edits undone one by one take back the Adjust Level, then the window
+// (a scripted window is a step of its own, listed under its tool's caption),
+// each said; the redo then does the window again (the Adjust Level went with
+// the second undo).
+TEST_F(UndoTable, EveryUndoAndRedoNamesWhatItTookBackOrDidAgain) {
+    ASSERT_TRUE(Open());
+    for (const Step& step : {Step{"select JUSTWINDOW 5054.9,8034.9,-1000,5055.1,8035.1,1000"},
+                             Step{"rclick Erase"}, Step{"select JUSTWINDOW 5014.9,8019.9,-1000,5015.1,8020.1,1000"},
+                             Step{"rclick Adjust Level", {"+0.5"}}})
+        ASSERT_TRUE(Run(step)) << Tail();
+    const std::vector<std::pair<const char*, const char*>> told = {
+        {"undo", "Undo: Adjust Level"}, {"undo", "Undo: Select Features"}, {"redo", "Redo: Select Features"}};
+    for (const auto& [line, said] : told) {
+        ASSERT_TRUE(Run(line)) << Tail();
+        EXPECT_NE(Tail().find(said), std::string::npos) << line << ": " << Tail();
+    }
+}
+
+// After an edit of the surface, the Fly shows every listed section again (a
+// fly-through that ended at the last one starts again from the first), and
+// the volumes count every listed section of the surface as it is: those of a
+// new set of the same sections.
+TEST_F(UndoTable, TheSectionsVolumesAndFlyFollowAnEditOfTheSurface) {
+    const Step sections{"xsect2", {}, {{5010, 8015}, {5110, 8095}}};
+    const auto volumes = [&] {
+        EXPECT_TRUE(Run("xsectvolumes")) << Tail();
+        std::ifstream in(vn::App().strWorkFolder + "/volume.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Run(sections)) << Tail();
+    ASSERT_TRUE(Run("xsectfly")) << Tail();
+    ASSERT_TRUE(Run("select JUSTWINDOW 5054.9,8034.9,-1000,5055.1,8035.1,1000"));
+    ASSERT_TRUE(Run(Step{"rclick Adjust Level", {"+5"}})) << Tail();
+    ASSERT_TRUE(Run("xsectfly")) << Tail();
+    EXPECT_NE(Tail().find("sections shown from CH 0.000 to CH 128.000"), std::string::npos) << Tail();
+    const std::string edited = volumes();
+    ASSERT_TRUE(Run("xsectclose")) << Tail();
+    ASSERT_TRUE(Run(sections)) << Tail();
+    EXPECT_EQ(edited, volumes()) << "the volumes of the sections made again over the edited surface";
 }
 
 // The sections follow the undo of the command that set them up, and of the
