@@ -751,6 +751,10 @@ bool ProjectLifecycle::ExportDrawing(const std::string& requested, const std::st
     if (!IsDrawingExtension(extension) && extension != "JPG")
         Qivutils::RefuseWrite("Drawings are exported as .DXF, .DGN, .VDF or .JPG; nothing was written to " +
                               path);
+    // Written by "saveas", the drawing alone: the list goes as after every
+    // "saveas", though no project was saved.
+    alpha_.Undo().EmptiesBecause("it wrote the drawing to " + path +
+                                 " (no project was saved), and every \"saveas\" starts a new history");
     const FileStamp before = StampOf(path);
     if (extension == "JPG") {
         std::string error;

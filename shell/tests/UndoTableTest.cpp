@@ -858,6 +858,20 @@ TEST_F(UndoTable, EveryUndoAndRedoNamesWhatItTookBackOrDidAgain) {
     }
 }
 
+// "saveas" of a drawing empties the undo list as every "saveas" does, saying
+// what it wrote: the drawing, no project.
+TEST_F(UndoTable, ASaveAsOfTheDrawingSaysWhyTheUndoListWent) {
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Run(Step{"text", {"HELLO"}, {{5130, 8010}}})) << Tail();
+    const std::string dxf = p().folder.root() + "/A.dxf";
+    ASSERT_TRUE(Run("saveas " + dxf)) << Tail();
+    EXPECT_NE(Tail().find("\"saveas\" emptied the undo list: it wrote the drawing to " + dxf +
+                          " (no project was saved)"),
+              std::string::npos)
+        << Tail();
+    EXPECT_EQ(Tail().find("the saved project starts a new history"), std::string::npos) << Tail();
+}
+
 // After an edit of the surface, the Fly shows every listed section again (a
 // fly-through that ended at the last one starts again from the first), and
 // the volumes count every listed section of the surface as it is: those of a

@@ -291,6 +291,11 @@ void CommandUndo::ResetAllUndo(const std::string& why) {
 void CommandUndo::Leave(const std::string& name) {
     const auto last = std::find(running_.rbegin(), running_.rend(), name);
     if (last != running_.rend()) running_.erase(std::next(last).base());
+    if (std::find(running_.begin(), running_.end(), runReason_.first) == running_.end()) runReason_ = {};
+}
+
+void CommandUndo::EmptiesBecause(const std::string& reason) {
+    if (!running_.empty()) runReason_ = {running_.back(), reason};
 }
 
 std::string CommandUndo::EmptiedLine(const std::string& why) const {
@@ -298,7 +303,9 @@ std::string CommandUndo::EmptiedLine(const std::string& why) const {
     for (const std::string& name : running_) {
         const vn::CommandRow* row = vn::FindCommandRow(name);
         if (!row || !vn::MayEmptyTheUndoList(*row)) continue;
-        const std::string_view reason = row->undo == UndoClass::Reset ? row->undoWhy : row->emptiesWhen;
+        const std::string_view reason = name == runReason_.first ? std::string_view(runReason_.second)
+                                        : row->undo == UndoClass::Reset ? row->undoWhy
+                                                                        : row->emptiesWhen;
         return "\"" + name + "\" emptied the undo list: " + std::string(reason);
     }
     return "The undo list was emptied" + (why.empty() ? std::string() : ": " + why);

@@ -83,6 +83,9 @@ public:
     // emptied: ..."). Only those commands empty it; `why` names the cause of
     // an emptying no row foresees.
     void ResetAllUndo(const std::string& why = {});
+    // The running command empties the list for this reason this time (a
+    // "saveas" that writes a drawing, not the project), in place of its row's.
+    void EmptiesBecause(const std::string& reason);
     void CheckCannotUndo();
     void DisableAllUndo();
     void EnableAllUndo();
@@ -154,4 +157,6 @@ private:
     std::int32_t commandGroup_ = 0;    // the group the running command opened, 0 when none
     std::int32_t cancelledGroup_ = 0;  // the group of a command refused or cancelled
     std::vector<std::string> running_; // the commands running, the innermost last
+    // The reason a running command gave for this run (EmptiesBecause), by its name.
+    std::pair<std::string, std::string> runReason_;
 };
