@@ -222,6 +222,7 @@ void CompositionRoot::CreateSubsystems() {
     roads_->Logic().hosts.turnDrawingIntoFeatures = [this] {
         surveyDrawing_->ToSurvey().loadCADasFeatures(false);
         shell_.alpha.Undo().ResetAllUndo("the road committed became the survey");
+        surveyWindows_->SurveyPropertiesOfANewProject(); // nothing of the survey replaced stays shown
     };
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);

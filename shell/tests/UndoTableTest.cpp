@@ -31,6 +31,7 @@
 #include "survey/OrlithGrid.h"
 #include "survey/SelectionSync.h"
 #include "survey/frmGrids.h"
+#include "survey/frmSurveyProp.h"
 #include "survey/ui/SurveyWindows.h"
 #include "testsupport/HeadlessRun.h"
 
@@ -916,6 +917,30 @@ TEST_F(UndoTable, TheSectionsFollowTheUndoOfTheCommandsThatOpenAndCloseThem) {
     ASSERT_TRUE(Run("undo")) << Tail();
     EXPECT_TRUE(Run("xsectclose")) << "the sections did not open again: " << Tail();
     EXPECT_EQ(EntitiesOn(drawing, "$XSECT"), before);
+}
+
+} // namespace
+
+namespace {
+
+// The Survey Properties pane shows the point the user is on, found by its
+// shot: after the undo and the redo of a feature change in the pane (the
+// point's row of the tree moved, another point now at its old row), and
+// after a rename; a rename leaves no selection behind.
+TEST_F(UndoTable, TheSurveyPropertiesPaneShowsThePointTheUserIsOn) {
+    frmSurveyProp& pane = p().program->Root().SurveyPanes().Properties();
+    OrlithGrid& feat = p().program->Grids().gridFeat;
+    ASSERT_TRUE(Open());
+    ASSERT_NO_FATAL_FAILURE(SwitchFeature(p(), "1060", "TREE"));
+    ASSERT_EQ(pane.txtID.text, "1060");
+    for (const char* line : {"undo", "redo", "undo"}) {
+        ASSERT_TRUE(Run(line)) << Tail();
+        EXPECT_EQ(pane.txtID.text, "1060") << "after the " << line;
+    }
+    ASSERT_TRUE(Open());
+    RenamePoint(p(), "1034", "B1034");
+    EXPECT_EQ(pane.txtID.text, "B1034");
+    EXPECT_EQ(SelectionSync::SelectedRows(feat), std::vector<int>{});
 }
 
 } // namespace
