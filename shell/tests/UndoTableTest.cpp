@@ -859,7 +859,7 @@ TEST_F(UndoTable, EveryUndoAndRedoNamesWhatItTookBackOrDidAgain) {
     }
 }
 
-// "saveas" of a drawing empties the undo list as every "saveas" does, saying
+// "saveas" of a drawing empties the undo list as every save does, saying
 // what it wrote: the drawing, no project.
 TEST_F(UndoTable, ASaveAsOfTheDrawingSaysWhyTheUndoListWent) {
     ASSERT_TRUE(Open());

@@ -80,6 +80,12 @@ bool WorkFilePlaces::Counts(const std::string& path) const {
     return IsModelFile(path);
 }
 
+bool WorkFilePlaces::IsModelInUse(const std::string& path) const {
+    if (IsReport(path) || modelStem_.empty()) return false;
+    const std::string name = Upper(fs::path(path).filename().string());
+    return name.compare(0, modelStem_.size() + 1, modelStem_ + ".") == 0;
+}
+
 bool WorkFilePlaces::IsModelFile(const std::string& path) const {
     if (IsReport(path)) return false;
     const fs::path file(path);

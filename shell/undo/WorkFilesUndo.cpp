@@ -80,7 +80,7 @@ void WorkFilesUndoRecorder::Changed(const WorkFileLooks::Change& change) {
 
 std::int32_t WorkFilesUndoRecorder::GroupOf(const std::string& path) const {
     if (open_ != 0) return open_;
-    if (!places_.IsModelFile(path)) return 0;
+    if (!places_.IsModelInUse(path)) return 0;
     for (auto id = listed_.rbegin(); id != listed_.rend(); ++id)
         if (!undone_.count(*id)) return *id;
     return 0;
@@ -179,7 +179,7 @@ bool WorkFilesUndoRecorder::ChangedInGroup() {
 bool WorkFilesUndoRecorder::RedoStillFits(std::int32_t firstUndone) {
     Settle();
     for (const std::string& path : quiet_)
-        if (places_.IsModelFile(path)) return false;
+        if (places_.IsModelInUse(path)) return false;
     for (auto change = changes_.lower_bound(firstUndone); change != changes_.end(); ++change)
         for (const auto& [path, file] : change->second.files)
             if (quiet_.count(path) && !WorkFilePlaces::IsReport(path)) return false;

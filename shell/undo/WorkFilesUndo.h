@@ -88,8 +88,8 @@ private:
 
     void Settle();
     void Changed(const WorkFileLooks::Change& change);
-    // The group a change goes to: the listed group open, else for a surface
-    // model's file the newest listed group in force; 0 for none.
+    // The group a change goes to: the listed group open, else for a file of
+    // the surface model in use the newest listed group in force; 0 for none.
     std::int32_t GroupOf(const std::string& path) const;
     void WriteBack(std::int32_t id, bool undo);
     void KeepWithinBound();

@@ -38,6 +38,9 @@ enum class Compare {
     // feature's, and holds the live shots only (a reprocess)
     AfterRecipeRebuilt,
     SurfaceAfterRecipe, // the recipe's points and drawing; the surface may only gain shots placed since
+    SurfaceBeforeStep,  // the same against the project before this step (a full triangulation)
+    BeforeUndone,       // with the project before the step whose entry the undo took back
+    AfterRedone,        // with the project after the step whose entry the redo gave back
 };
 
 struct WalkStep {
@@ -46,6 +49,7 @@ struct WalkStep {
     bool recipeCommand = false;   // the recipe's command: the project before it and after it are kept
     bool earlierEdit = false;     // the edit whose undo entry must outlast the recipe's command
     bool refusalExpected = false; // a redo after a command that ended the redo: refused
+    bool entryExpected = false;   // an undo follows: the walk ends when the step left no entry
 };
 
 struct Walk {
