@@ -123,7 +123,8 @@ void frmSurveyProp::Reread() {
     const OrlithGrid& f = grids_.gridFeat;
     std::vector<int> points;
     if (shownRaw_ >= 1 && shownRaw_ < grids_.gridRAW.Rows())
-        for (int row : survey::FeaturePointIndex::Of(f, grids_.gridRAW).PointRowsOfRaw(f, grids_.gridRAW, shownRaw_))
+        for (int row :
+             survey::FeaturePointIndex::Of(f, grids_.gridRAW).PointRowsOfRaw(f, grids_.gridRAW, shownRaw_))
             if (row >= f.FixedRows()) points.push_back(row);
     if (points.empty()) return fill(f.Row());
     fill(std::find(points.begin(), points.end(), f.Row()) != points.end() ? f.Row() : points.front());

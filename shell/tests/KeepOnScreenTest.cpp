@@ -149,7 +149,8 @@ Shown SelectionShown(StartedProgram& p) {
         for (int row = 1; row < grids.gridFeat.Rows(); ++row)
             if (grids.gridFeat.RowOutlineLevel(row) == 3 &&
                 grids.gridFeat.TextMatrix(row, FieldOrder.FeatHandle) == handle)
-                shown.drawn.insert(static_cast<int>(vb::Val(grids.gridFeat.TextMatrix(row, FieldOrder.FeatRaw))));
+                shown.drawn.insert(
+                    static_cast<int>(vb::Val(grids.gridFeat.TextMatrix(row, FieldOrder.FeatRaw))));
     for (const survey::SelectedShot& shot :
          survey::SelectedShots(grids.gridRAW, grids.gridFeat, cad.Control().Selection()))
         shown.click.insert(shot.rawRow);

@@ -64,13 +64,12 @@ private:
 class SelectionUndo : public testing::Test {
 protected:
     SelectionUndo()
-        : undo(keywords),
-          selection({[this](const Shots&) { return survey.Taken(); },
-                     [this](const Shots& shots) { survey.Put(shots); },
-                     [this] {
-                         return std::any_of(undo.Entries().begin(), undo.Entries().end(),
-                                            [](const UndoEntry& e) { return !e.visible; });
-                     }}) {
+        : undo(keywords), selection({[this](const Shots&) { return survey.Taken(); },
+                                     [this](const Shots& shots) { survey.Put(shots); },
+                                     [this] {
+                                         return std::any_of(undo.Entries().begin(), undo.Entries().end(),
+                                                            [](const UndoEntry& e) { return !e.visible; });
+                                     }}) {
         keywords.Register("select", [this](const std::string& shots) { survey.Select(Parse(shots)); });
         keywords.Register("find", [this](const std::string& shots) { survey.Select(Parse(shots)); });
         keywords.Register("erase", [this](const std::string&) { survey.Erase(); });

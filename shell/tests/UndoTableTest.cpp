@@ -822,7 +822,8 @@ TEST_F(UndoTable, AnUndoneCurrentLayerIsNoLongerCurrent) {
         Run("clayer");
         const std::string said = Tail();
         const std::size_t at = said.rfind("Current layer: ");
-        return at == std::string::npos ? said : said.substr(at + 15, said.find_first_of("\r\n", at) - at - 15);
+        return at == std::string::npos ? said
+                                       : said.substr(at + 15, said.find_first_of("\r\n", at) - at - 15);
     };
     const std::string before = current();
     ASSERT_TRUE(Run(Step{"clayer NEWL", {"No"}})) << Tail();
@@ -836,7 +837,8 @@ TEST_F(UndoTable, AnUndoneCurrentLayerIsNoLongerCurrent) {
     ASSERT_TRUE(Run(Step{"text", {"HELLO"}, {{5130, 8010}}})) << Tail();
     EXPECT_EQ(drawing.Layers().Find("NEWL"), nullptr) << "the text brought the undone layer back";
     int onBefore = 0;
-    for (const auto& e : drawing.Model().entities) onBefore += e->layer == before && e->Kind() == cadengine::EntityKind::Text;
+    for (const auto& e : drawing.Model().entities)
+        onBefore += e->layer == before && e->Kind() == cadengine::EntityKind::Text;
     EXPECT_GT(onBefore, 0) << "the text is on the current layer, " << before;
 }
 
@@ -847,9 +849,10 @@ TEST_F(UndoTable, AnUndoneCurrentLayerIsNoLongerCurrent) {
 // the second undo).
 TEST_F(UndoTable, EveryUndoAndRedoNamesWhatItTookBackOrDidAgain) {
     ASSERT_TRUE(Open());
-    for (const Step& step : {Step{"select JUSTWINDOW 5054.9,8034.9,-1000,5055.1,8035.1,1000"},
-                             Step{"rclick Erase"}, Step{"select JUSTWINDOW 5014.9,8019.9,-1000,5015.1,8020.1,1000"},
-                             Step{"rclick Adjust Level", {"+0.5"}}})
+    for (const Step& step :
+         {Step{"select JUSTWINDOW 5054.9,8034.9,-1000,5055.1,8035.1,1000"}, Step{"rclick Erase"},
+          Step{"select JUSTWINDOW 5014.9,8019.9,-1000,5015.1,8020.1,1000"},
+          Step{"rclick Adjust Level", {"+0.5"}}})
         ASSERT_TRUE(Run(step)) << Tail();
     const std::vector<std::pair<const char*, const char*>> told = {
         {"undo", "Undo: Adjust Level"}, {"undo", "Undo: Select Features"}, {"redo", "Redo: Select Features"}};

@@ -76,7 +76,6 @@ public:
 
     void Tell(const std::string& line) { alpha_.Status().AddFeedBack(line); }
 
-
     // ---- paper space ----
     void SetPaperSpace(const std::string& name) {
         const std::string layout = vb::Trim(name);

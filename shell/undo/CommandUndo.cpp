@@ -303,7 +303,7 @@ std::string CommandUndo::EmptiedLine(const std::string& why) const {
     for (const std::string& name : running_) {
         const vn::CommandRow* row = vn::FindCommandRow(name);
         if (!row || !vn::MayEmptyTheUndoList(*row)) continue;
-        const std::string_view reason = name == runReason_.first ? std::string_view(runReason_.second)
+        const std::string_view reason = name == runReason_.first        ? std::string_view(runReason_.second)
                                         : row->undo == UndoClass::Reset ? row->undoWhy
                                                                         : row->emptiesWhen;
         return "\"" + name + "\" emptied the undo list: " + std::string(reason);

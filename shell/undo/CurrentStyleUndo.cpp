@@ -2,7 +2,8 @@
 
 void CurrentStyleUndoRecorder::closeGroup() {
     if (group_ == 0) return;
-    if (Style now = access_.taken(); now != groupBefore_) changes_[group_] = Change{groupBefore_, std::move(now)};
+    if (Style now = access_.taken(); now != groupBefore_)
+        changes_[group_] = Change{groupBefore_, std::move(now)};
     group_ = 0;
 }
 

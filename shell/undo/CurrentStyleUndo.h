@@ -18,9 +18,9 @@ class CurrentStyleUndoRecorder final : public UndoRecorder {
 public:
     using Style = std::vector<std::string>; // the boxes' texts
     struct Access {
-        std::function<Style()> taken;            // the style now
-        std::function<void(const Style&)> put;   // the boxes given the style
-        std::function<bool()> redoWaits;         // an undone step waits for redo
+        std::function<Style()> taken;          // the style now
+        std::function<void(const Style&)> put; // the boxes given the style
+        std::function<bool()> redoWaits;       // an undone step waits for redo
     };
     explicit CurrentStyleUndoRecorder(Access access) : access_(std::move(access)) {}
 

@@ -76,7 +76,8 @@ bool WorkFilePlaces::Tracked(const std::string& path) const {
 // the model in use), its report aside, and the files of a ".$$$" folder.
 bool WorkFilePlaces::Counts(const std::string& path) const {
     if (IsReport(path)) return false;
-    if (fs::path(path).parent_path().string() != folder_) return true; // in a ".$$$" folder, or the model's own
+    if (fs::path(path).parent_path().string() != folder_)
+        return true; // in a ".$$$" folder, or the model's own
     return IsModelFile(path);
 }
 

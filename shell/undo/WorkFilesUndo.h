@@ -101,8 +101,8 @@ private:
     WorkFileLooks looks_;
     std::string folderText_, modelText_; // the sources' texts as last read
     std::map<std::int32_t, Change> changes_;
-    std::set<std::string> quiet_; // files changed while not recording (a redo waiting)
-    std::int32_t open_ = 0;       // the listed group open, 0 when none
+    std::set<std::string> quiet_;            // files changed while not recording (a redo waiting)
+    std::int32_t open_ = 0;                  // the listed group open, 0 when none
     std::set<std::int32_t> listed_, undone_; // the listed groups, and those undone
     std::int32_t forgotten_ = 0;
     bool recording_ = true;

@@ -130,7 +130,8 @@ TEST_F(ModelAfterUndo, AModelLeftFromBetweenIsNamed) {
     fs::remove_all(kept);
     fs::create_directories(kept);
     for (const auto& file : fs::directory_iterator(folder))
-        if (file.path().stem() == fs::path(model).stem()) fs::copy_file(file.path(), kept / file.path().filename());
+        if (file.path().stem() == fs::path(model).stem())
+            fs::copy_file(file.path(), kept / file.path().filename());
     ASSERT_TRUE(Run("undo"));
     ASSERT_EQ(SurfaceProblems(), std::vector<std::string>{});
     for (const auto& file : fs::directory_iterator(kept))

@@ -66,7 +66,8 @@ std::vector<std::string> CheckCoordinateFile(const std::string& exportName, cons
 // The same, the file written with the user's selection in force: every live
 // point, or the selection's live points alone when it holds two or more.
 std::vector<std::string> CheckSelectedExport(const std::string& exportName, const std::string& path,
-                                             const ProjectState& state, const std::set<std::string>& selection);
+                                             const ProjectState& state,
+                                             const std::set<std::string>& selection);
 // The problems of the drawing's DXF: a point at the level -999 or a label
 // "-999.000"; with triangles, its faces against the shown triangles of the
 // models shown (none missing, none of no triangle).

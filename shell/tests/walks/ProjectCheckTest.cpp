@@ -329,7 +329,8 @@ TEST_F(ProjectCheckTest, NamesASelectionADataUndoPutBack) {
         const bool ran = walker().Run(Step{line, answers, picks});
         return users.After(line, ran, selects, ReadProject(program).selected, program.alpha().Undo());
     };
-    ASSERT_EQ(run("select JUSTWINDOW 5000,8000,-1000,5040,8030,1000", {}, {}, true), std::vector<std::string>{});
+    ASSERT_EQ(run("select JUSTWINDOW 5000,8000,-1000,5040,8030,1000", {}, {}, true),
+              std::vector<std::string>{});
     const std::set<std::string> window = users.Selection();
     ASSERT_GE(window.size(), 2u);
     ASSERT_EQ(run("text", {"HELLO"}, {{5130, 8010, 0, false}}, false), std::vector<std::string>{});
@@ -340,8 +341,10 @@ TEST_F(ProjectCheckTest, NamesASelectionADataUndoPutBack) {
     const ProjectState sound = ReadProject(program);
     EXPECT_EQ(sound.selected, window) << "the undo gives back the selection before the text";
     UsersSelection planted = users;
-    EXPECT_EQ(users.After("undo", true, false, sound.selected, program.alpha().Undo()), std::vector<std::string>{});
-    EXPECT_EQ(CheckProject(program, sound, walker().Expected(), CheckScope{users.Selection(), false, walker().Folder(), {}}),
+    EXPECT_EQ(users.After("undo", true, false, sound.selected, program.alpha().Undo()),
+              std::vector<std::string>{});
+    EXPECT_EQ(CheckProject(program, sound, walker().Expected(),
+                           CheckScope{users.Selection(), false, walker().Folder(), {}}),
               std::vector<std::string>{});
 
     // The plant: the find's row selected again, as a data undo replaying the rows' marks did.

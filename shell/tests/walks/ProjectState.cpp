@@ -325,8 +325,8 @@ std::vector<std::string> Differences(const Identities& got, const Identities& wa
     compare("surface vertices", got.vertices, wanted.vertices);
     compare("drawing entities", got.entities, wanted.entities);
     if (got.currentLayer != wanted.currentLayer)
-        found.push_back("current layer: " + got.currentLayer + " " + gotName + ", " + wanted.currentLayer + " " +
-                        wantedName);
+        found.push_back("current layer: " + got.currentLayer + " " + gotName + ", " + wanted.currentLayer +
+                        " " + wantedName);
     return found;
 }
 

@@ -34,8 +34,8 @@ public:
 
 private:
     std::set<std::string> selection_, before_;
-    std::set<std::int32_t> entries_;         // the visible entries before the step
-    std::int32_t newest_ = 0, waiting_ = 0;  // what an undo takes back, what a redo gives back
+    std::set<std::int32_t> entries_;        // the visible entries before the step
+    std::int32_t newest_ = 0, waiting_ = 0; // what an undo takes back, what a redo gives back
     std::map<std::int32_t, std::pair<std::set<std::string>, std::set<std::string>>> steps_; // before, after
     bool chosenWhileWaiting_ = false;
 };

@@ -349,11 +349,13 @@ private:
             }
     }
 
-    Walk SelectionWalk(const std::string& kind, const std::string& prefix, const Edit& edit, std::size_t turn) {
+    Walk SelectionWalk(const std::string& kind, const std::string& prefix, const Edit& edit,
+                       std::size_t turn) {
         ProjectNames names = Names(kind);
         const std::string value = ValueOf(edit);
         const char* selection = kSelections[turn % std::size(kSelections)];
-        Walk walk{prefix + Titled(edit, value) + " then " + selection + ", undo, exports", kind, {}, false, true};
+        Walk walk{
+            prefix + Titled(edit, value) + " then " + selection + ", undo, exports", kind, {}, false, true};
         AddEdit(walk, edit, names, value, true);
         names.shot = edit.After(names.shot);
         for (const Step& step : vn::test::ParseRecipe(WithNames(selection, names))) Add(walk, step);
@@ -366,10 +368,14 @@ private:
         return walk;
     }
 
-    Walk TwoUndosWalk(const std::string& kind, const std::string& prefix, const Edit& first, const Edit& second) {
+    Walk TwoUndosWalk(const std::string& kind, const std::string& prefix, const Edit& first,
+                      const Edit& second) {
         ProjectNames names = Names(kind);
         const std::string v1 = ValueOf(first), v2 = ValueOf(second);
-        Walk walk{prefix + Titled(first, v1) + "+" + Titled(second, v2) + ", undo undo redo redo", kind, {}, false,
+        Walk walk{prefix + Titled(first, v1) + "+" + Titled(second, v2) + ", undo undo redo redo",
+                  kind,
+                  {},
+                  false,
                   true};
         AddEdit(walk, first, names, v1, true);
         names.shot = first.After(names.shot);
@@ -382,11 +388,15 @@ private:
         return walk;
     }
 
-    Walk ModelBetweenWalk(const std::string& kind, const std::string& prefix, const Edit& edit, std::size_t turn) {
+    Walk ModelBetweenWalk(const std::string& kind, const std::string& prefix, const Edit& edit,
+                          std::size_t turn) {
         const ProjectNames& names = Names(kind);
         const std::string value = ValueOf(edit);
         const char* maker = kModelMakers[turn % std::size(kModelMakers)];
-        Walk walk{prefix + "tooldeltri, " + Titled(edit, value) + " then " + maker + ", undo", kind, {}, false,
+        Walk walk{prefix + "tooldeltri, " + Titled(edit, value) + " then " + maker + ", undo",
+                  kind,
+                  {},
+                  false,
                   true};
         Add(walk, Typed("tooldeltri"));
         AddEdit(walk, edit, names, value, true);

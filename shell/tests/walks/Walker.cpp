@@ -140,8 +140,8 @@ std::vector<std::string> AgainstAFullTriangulation(const ProjectState& left, con
                                ", a point of the model " + which + " that no triangle used");
     for (const Place& vertex : left.surface.vertices)
         if (!full.surface.vertices.count(vertex))
-            problems.push_back("surface: the model " + std::string(which) + " has a vertex at " + vertex.Text() +
-                               " that a full triangulation does not make");
+            problems.push_back("surface: the model " + std::string(which) + " has a vertex at " +
+                               vertex.Text() + " that a full triangulation does not make");
     const ModelVolume a = VolumeOf(left.surface, datum), b = VolumeOf(full.surface, datum);
     if (left.surface.vertices == full.surface.vertices &&
         (std::abs(a.above - b.above) > 1 || std::abs(a.below - b.below) > 1)) {
@@ -388,8 +388,8 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         for (const std::string& problem :
              users.After(typed.line, ran, SelectsForTheUser(keyword), now.selected, program_->alpha().Undo()))
             problems.push_back(problem);
-        std::vector<std::string> found =
-            CheckProject(*program_, now, start.expected, CheckScope{users.Selection(), last, folder_, unchecked});
+        std::vector<std::string> found = CheckProject(
+            *program_, now, start.expected, CheckScope{users.Selection(), last, folder_, unchecked});
         problems.insert(problems.end(), found.begin(), found.end());
         if (!ran) {
             for (const std::string& difference :
@@ -489,7 +489,8 @@ WalkResult Walker::RunWalk(const Walk& walk) {
             break;
         case Compare::SurfaceAfterRecipe:
             compare(after, "the command left", false);
-            for (const std::string& problem : AgainstAFullTriangulation(after, now, start.datum, "the command left"))
+            for (const std::string& problem :
+                 AgainstAFullTriangulation(after, now, start.datum, "the command left"))
                 problems.push_back(problem);
             break;
         case Compare::BeforeUndone:
