@@ -372,8 +372,7 @@ std::vector<std::string> CheckCoordinateFile(const std::string& exportName, cons
 }
 
 std::vector<std::string> CheckSelectedExport(const std::string& exportName, const std::string& path,
-                                             const ProjectState& state,
-                                             const std::set<std::string>& selection) {
+                                             const ProjectState& state, const std::set<int>& selection) {
     if (selection.size() < 2) return CheckCoordinateFile(exportName, path, state, true);
     std::vector<std::string> problems;
     const std::vector<Written> records = CommaRecords(path);
@@ -381,7 +380,7 @@ std::vector<std::string> CheckSelectedExport(const std::string& exportName, cons
     std::set<std::string> written, wanted;
     for (const Written& record : records) written.insert(record.id);
     for (const SurveyPoint& point : state.points)
-        if (point.live && !point.xyzText.empty() && selection.count(point.id)) wanted.insert(point.id);
+        if (point.live && !point.xyzText.empty() && selection.count(point.rawRow)) wanted.insert(point.id);
     std::vector<std::string> more, fewer;
     std::set_difference(written.begin(), written.end(), wanted.begin(), wanted.end(),
                         std::back_inserter(more));

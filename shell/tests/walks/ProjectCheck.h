@@ -46,10 +46,10 @@ struct Expectations {
 Expectations ExpectationsOf(const ProjectState& start);
 
 struct CheckScope {
-    // The user's own selection in force, by point id (the one before the last
-    // undone command after an undo): the exports write it, or every live
+    // The user's own selection in force, by shot (raw row; the one before the
+    // last undone command after an undo): the exports write it, or every live
     // point when it holds fewer than two.
-    std::set<std::string> selection;
+    std::set<int> selection;
     bool drawingExport = false; // also the DXF export (it empties the undo list: at the end of a walk)
     std::string folder;         // where the exports are written
     std::set<std::string>

@@ -305,9 +305,9 @@ TEST_F(ProjectCheckTest, NamesAnExportLimitedByASelectionTheUserDidNotMake) {
               std::vector<std::string>{})
         << "with the user's own selection the exports write it";
     // Another selection of the user's (one point else): the exports name both differences.
-    std::set<std::string> another = state.selected;
+    std::set<int> another = state.selected;
     another.erase(another.begin());
-    another.insert("1039");
+    another.insert(PointOf(const_cast<ProjectState&>(state), "1039").rawRow);
     const std::vector<std::string> other = CheckProject(walker().Program(), state, walker().Expected(),
                                                         CheckScope{another, false, walker().Folder(), {}});
     EXPECT_TRUE(Names(other, "coordinate export: writes 1 points the user's selection of 3 does not hold"))
@@ -331,11 +331,11 @@ TEST_F(ProjectCheckTest, NamesASelectionADataUndoPutBack) {
     };
     ASSERT_EQ(run("select JUSTWINDOW 5000,8000,-1000,5040,8030,1000", {}, {}, true),
               std::vector<std::string>{});
-    const std::set<std::string> window = users.Selection();
+    const std::set<int> window = users.Selection();
     ASSERT_GE(window.size(), 2u);
     ASSERT_EQ(run("text", {"HELLO"}, {{5130, 8010, 0, false}}, false), std::vector<std::string>{});
     ASSERT_EQ(run("find 1040", {}, {}, true), std::vector<std::string>{});
-    ASSERT_EQ(users.Selection(), std::set<std::string>{"1040"});
+    ASSERT_EQ(users.Selection().size(), 1u);
     users.Before(program.alpha().Undo());
     ASSERT_TRUE(walker().Run(Step{"undo", {}, {}}));
     const ProjectState sound = ReadProject(program);

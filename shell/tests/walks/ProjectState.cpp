@@ -261,10 +261,8 @@ ProjectState ReadProject(vn::test::StartedProgram& program) {
         if (!depends.TextMatrix(row, 0).empty())
             state.depends.push_back(
                 {depends.TextMatrix(row, 0), depends.TextMatrix(row, 1), depends.TextMatrix(row, 2)});
-    const OrlithGrid& raw = grids.gridRAW;
-    const int idCol = raw.Columns().Index("5");
-    for (int row : raw.VSFlexgrid().Selection().SelectedRowList())
-        if (row >= 1 && idCol >= 0) state.selected.insert(raw.TextMatrix(row, idCol));
+    for (int row : grids.gridRAW.VSFlexgrid().Selection().SelectedRowList())
+        if (row >= 1) state.selected.insert(row);
     state.currentLayer = program.program->Root().Clicks().State.CurrentLayer;
     return state;
 }

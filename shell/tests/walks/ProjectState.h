@@ -84,9 +84,9 @@ struct ProjectState {
         std::string point, entity, kind;
     };
     std::vector<Dependency> depends;
-    // The selection the program holds (the raw grid's selected shots, by point
-    // id: what the exports read) and the current layer new entities take.
-    std::set<std::string> selected;
+    // The selection the program holds (the raw grid's selected rows: the
+    // shots the exports read) and the current layer new entities take.
+    std::set<int> selected;
     std::string currentLayer;
 };
 

@@ -16,12 +16,12 @@ std::set<std::int32_t> Visible(const CommandUndo& undo) {
     return ids;
 }
 
-std::string Named(const std::set<std::string>& ids) {
+std::string Named(const std::set<int>& rows) {
     std::string text;
     std::size_t shown = 0;
-    for (const std::string& id : ids) {
+    for (int row : rows) {
         if (++shown > 8) return text + ", ...";
-        text += (text.empty() ? "" : ", ") + id;
+        text += (text.empty() ? "raw rows " : ", ") + std::to_string(row);
     }
     return text.empty() ? "none" : text;
 }
@@ -36,19 +36,19 @@ void UsersSelection::Before(const CommandUndo& undo) {
 }
 
 std::vector<std::string> UsersSelection::After(const std::string& line, bool ran, bool selects,
-                                               const std::set<std::string>& programs,
-                                               const CommandUndo& undo) {
+                                               const std::set<int>& programs, const CommandUndo& undo) {
     std::vector<std::string> problems;
     if (!ran) return problems; // a refused step is held to the selection it found elsewhere
     const std::string keyword = line.substr(0, line.find(' '));
     bool held = false;
     if (keyword == "undo") {
-        if (const auto step = steps_.find(newest_); step != steps_.end()) selection_ = step->second.first;
+        undoneFrom_[newest_] = selection_;
+        if (const auto step = beforeStep_.find(newest_); step != beforeStep_.end()) selection_ = step->second;
         chosenWhileWaiting_ = false;
         held = true;
     } else if (keyword == "redo") {
-        if (const auto step = steps_.find(waiting_); step != steps_.end() && !chosenWhileWaiting_)
-            selection_ = step->second.second;
+        if (const auto undone = undoneFrom_.find(waiting_); undone != undoneFrom_.end() && !chosenWhileWaiting_)
+            selection_ = undone->second;
         held = true;
     } else if (selects) {
         selection_ = programs;
@@ -56,7 +56,7 @@ std::vector<std::string> UsersSelection::After(const std::string& line, bool ran
     } else if (keyword == "open" || keyword == "new") {
         selection_ = programs; // the selection saved with the project opened
     } else {
-        std::set<std::string> added, kept;
+        std::set<int> added, kept;
         std::set_difference(programs.begin(), programs.end(), selection_.begin(), selection_.end(),
                             std::inserter(added, added.end()));
         std::set_intersection(programs.begin(), programs.end(), selection_.begin(), selection_.end(),
@@ -70,7 +70,7 @@ std::vector<std::string> UsersSelection::After(const std::string& line, bool ran
         problems.push_back("selection: after \"" + line + "\" the program selects " + Named(programs) +
                            ", where the user's selection is " + Named(selection_));
     for (std::int32_t id : Visible(undo))
-        if (!entries_.count(id)) steps_[id] = {before_, selection_};
+        if (!entries_.count(id)) beforeStep_[id] = before_;
     return problems;
 }
 

@@ -147,11 +147,10 @@ private:
     }
 
     Walk Sequence(const Recipe& recipe, const std::string& name, Kind kind) {
-        Walk walk{name + "/" + KindName(kind), "day", {}, false, false};
+        Walk walk{name + "/" + KindName(kind), "day", {}, false};
         if (kind == Kind::Select) {
             const Recipe& selection = recipes_.selections[random_() % recipes_.selections.size()];
             for (const Step& step : selection.steps) Add(walk, step);
-            walk.userSelection = true;
             walk.name = name + "/after " + selection.name;
         }
         AddRecipe(walk, recipe);
@@ -203,7 +202,7 @@ private:
         const std::string kind =
             round > 0 && portable ? options_.kinds[(place + offset_) % options_.kinds.size()] : "day";
         const ProjectNames& names = Names(kind);
-        Walk walk{name + "/", kind, {}, false, true};
+        Walk walk{name + "/", kind, {}, true};
         for (const Step& step : vn::test::ParseRecipe(WithNames(kEarlierEdit, names))) Add(walk, step);
         walk.steps.back().earlierEdit = true;
         AddRecipe(walk, recipe);
@@ -249,7 +248,7 @@ private:
             for (const Edit& first : recipes_.edits)
                 for (const Edit& second : recipes_.edits) {
                     const std::string v1 = ValueOf(first), v2 = ValueOf(second);
-                    Walk walk{Titled(first, v1) + "+" + Titled(second, v2), "day", {}, false, false};
+                    Walk walk{Titled(first, v1) + "+" + Titled(second, v2), "day", {}, false};
                     ProjectNames names = Names("day");
                     AddRecipe(walk, first.For(names, v1), false);
                     names.shot = first.After(names.shot);
@@ -270,7 +269,7 @@ private:
                 const std::string& kind = generated[turn++ % generated.size()];
                 const std::string value = ValueOf(edit);
                 ProjectNames names = Names(kind);
-                Walk walk{kind + ": " + Titled(edit, value), kind, {}, false, false};
+                Walk walk{kind + ": " + Titled(edit, value), kind, {}, false};
                 if (const auto before = recipes_.editAfter.find(edit.name);
                     before != recipes_.editAfter.end())
                     for (const Edit& first : recipes_.edits)
@@ -298,7 +297,7 @@ private:
                     if (step.text.find("BREAKLINE") != std::string::npos && names.breakline.empty()) continue;
                     if (step.text.find("free.") != std::string::npos && kind == "day")
                         continue; // a generated site's
-                    Walk walk{kind + ": " + Titled(step, value), kind, {}, false, false};
+                    Walk walk{kind + ": " + Titled(step, value), kind, {}, false};
                     AddRecipe(walk, step.For(names, value));
                     Add(walk, Typed("toolfulltri"), Compare::SurfaceAfterRecipe);
                     walks.push_back(walk);
@@ -351,13 +350,13 @@ private:
 
     Walk SelectionWalk(const std::string& kind, const std::string& prefix, const Edit& edit,
                        std::size_t turn) {
-        ProjectNames names = Names(kind);
+        const ProjectNames& names = Names(kind);
         const std::string value = ValueOf(edit);
         const char* selection = kSelections[turn % std::size(kSelections)];
         Walk walk{
-            prefix + Titled(edit, value) + " then " + selection + ", undo, exports", kind, {}, false, true};
+            prefix + Titled(edit, value) + " then " + selection + ", undo, exports", kind, {}, true};
         AddEdit(walk, edit, names, value, true);
-        names.shot = edit.After(names.shot);
+        // The shot found by the id it came with (a rename leaves the raw grid's).
         for (const Step& step : vn::test::ParseRecipe(WithNames(selection, names))) Add(walk, step);
         // A selection command that chose another selection is a step of its
         // own ("sels", "select"): the undo takes it back, else the edit; a find
@@ -373,10 +372,7 @@ private:
         ProjectNames names = Names(kind);
         const std::string v1 = ValueOf(first), v2 = ValueOf(second);
         Walk walk{prefix + Titled(first, v1) + "+" + Titled(second, v2) + ", undo undo redo redo",
-                  kind,
-                  {},
-                  false,
-                  true};
+                  kind, {}, true};
         AddEdit(walk, first, names, v1, true);
         names.shot = first.After(names.shot);
         AddEdit(walk, second, names, v2, false);
@@ -394,10 +390,7 @@ private:
         const std::string value = ValueOf(edit);
         const char* maker = kModelMakers[turn % std::size(kModelMakers)];
         Walk walk{prefix + "tooldeltri, " + Titled(edit, value) + " then " + maker + ", undo",
-                  kind,
-                  {},
-                  false,
-                  true};
+                  kind, {}, true};
         Add(walk, Typed("tooldeltri"));
         AddEdit(walk, edit, names, value, true);
         for (const Step& step : vn::test::ParseRecipe(WithNames(maker, names))) Add(walk, step);
