@@ -294,8 +294,8 @@ void CommandUndo::Leave(const std::string& name) {
     if (std::find(running_.begin(), running_.end(), runReason_.first) == running_.end()) runReason_ = {};
 }
 
-void CommandUndo::EmptiesBecause(const std::string& reason) {
-    if (!running_.empty()) runReason_ = {running_.back(), reason};
+void CommandUndo::EmptiesBecause(const std::string& command, const std::string& reason) {
+    if (!running_.empty() && running_.back() == command) runReason_ = {command, reason};
 }
 
 std::string CommandUndo::EmptiedLine(const std::string& why) const {

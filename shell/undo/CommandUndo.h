@@ -83,9 +83,10 @@ public:
     // emptied: ..."). Only those commands empty it; `why` names the cause of
     // an emptying no row foresees.
     void ResetAllUndo(const std::string& why = {});
-    // The running command empties the list for this reason this time (a
-    // "saveas" that writes a drawing, not the project), in place of its row's.
-    void EmptiesBecause(const std::string& reason);
+    // The running command, when it is the one named, empties the list for
+    // this reason this time (a "saveas" that writes a drawing, not the
+    // project), in place of its row's.
+    void EmptiesBecause(const std::string& command, const std::string& reason);
     void CheckCannotUndo();
     void DisableAllUndo();
     void EnableAllUndo();

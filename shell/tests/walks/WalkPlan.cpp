@@ -353,10 +353,10 @@ private:
         const ProjectNames& names = Names(kind);
         const std::string value = ValueOf(edit);
         const char* selection = kSelections[turn % std::size(kSelections)];
-        Walk walk{
-            prefix + Titled(edit, value) + " then " + selection + ", undo, exports", kind, {}, true};
+        // A find reads a renamed point's id that starts with a letter as a code: the screen instead.
+        if (edit.name == "rename" && std::string(selection).rfind("find", 0) == 0) selection = kSelections[0];
+        Walk walk{prefix + Titled(edit, value) + " then " + selection + ", undo, exports", kind, {}, true};
         AddEdit(walk, edit, names, value, true);
-        // The shot found by the id it came with (a rename leaves the raw grid's).
         for (const Step& step : vn::test::ParseRecipe(WithNames(selection, names))) Add(walk, step);
         // A selection command that chose another selection is a step of its
         // own ("sels", "select"): the undo takes it back, else the edit; a find
@@ -371,8 +371,8 @@ private:
                       const Edit& second) {
         ProjectNames names = Names(kind);
         const std::string v1 = ValueOf(first), v2 = ValueOf(second);
-        Walk walk{prefix + Titled(first, v1) + "+" + Titled(second, v2) + ", undo undo redo redo",
-                  kind, {}, true};
+        Walk walk{
+            prefix + Titled(first, v1) + "+" + Titled(second, v2) + ", undo undo redo redo", kind, {}, true};
         AddEdit(walk, first, names, v1, true);
         names.shot = first.After(names.shot);
         AddEdit(walk, second, names, v2, false);
@@ -389,8 +389,8 @@ private:
         const ProjectNames& names = Names(kind);
         const std::string value = ValueOf(edit);
         const char* maker = kModelMakers[turn % std::size(kModelMakers)];
-        Walk walk{prefix + "tooldeltri, " + Titled(edit, value) + " then " + maker + ", undo",
-                  kind, {}, true};
+        Walk walk{
+            prefix + "tooldeltri, " + Titled(edit, value) + " then " + maker + ", undo", kind, {}, true};
         Add(walk, Typed("tooldeltri"));
         AddEdit(walk, edit, names, value, true);
         for (const Step& step : vn::test::ParseRecipe(WithNames(maker, names))) Add(walk, step);

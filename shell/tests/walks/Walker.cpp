@@ -53,8 +53,10 @@ void ClickPointRow(vn::test::StartedProgram& p, const std::string& point) {
         if (feat.RowOutlineLevel(row) != 3 || feat.TextMatrix(row, 0) != point) continue;
         grids.currentTab = 1; // the feature grid is the one shown
         SelectionSync::ClearSelection(feat);
+        SelectionSync::ClearSelection(grids.gridRAW);
         feat.Select_(row, 0, row, feat.Cols() - 1);
         feat.SetIsSelected(row, true);
+        grids.MatchFeatGridSelectionInRawGrid(); // the raw grid follows, as the drawing's selection makes it
         grids.Flags().ZoomOverFeature(feat.TextMatrix(row, FieldOrder.FeatHandle));
         return;
     }
