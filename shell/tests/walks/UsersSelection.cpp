@@ -47,7 +47,8 @@ std::vector<std::string> UsersSelection::After(const std::string& line, bool ran
         chosenWhileWaiting_ = false;
         held = true;
     } else if (keyword == "redo") {
-        if (const auto undone = undoneFrom_.find(waiting_); undone != undoneFrom_.end() && !chosenWhileWaiting_)
+        if (const auto undone = undoneFrom_.find(waiting_);
+            undone != undoneFrom_.end() && !chosenWhileWaiting_)
             selection_ = undone->second;
         held = true;
     } else if (selects) {

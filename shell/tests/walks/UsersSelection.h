@@ -5,10 +5,10 @@
 // was before the undone command, whatever came between, and by a redo as it
 // was when the undo took the command back (the redo gives back what the undo
 // took), unless the user chose another while the redo waited. Any other
-// command may take points out of it (an erase does) but never add one. The program's selection after each step is held to it: a
-// point selected that the user did not choose is named, and after an undo or a
-// redo the program's selection is the user's exactly. The exports are held to
-// it by the project check (CheckScope::selection).
+// command may take points out of it (an erase does) but never add one. The program's selection after each
+// step is held to it: a point selected that the user did not choose is named, and after an undo or a redo the
+// program's selection is the user's exactly. The exports are held to it by the project check
+// (CheckScope::selection).
 #include <cstdint>
 #include <map>
 #include <set>
@@ -28,8 +28,8 @@ public:
     void Before(const CommandUndo& undo);
     // After the step (ran: the program did not refuse it; selects: it is a
     // selection command), with the program's selection then: the problems.
-    std::vector<std::string> After(const std::string& line, bool ran, bool selects, const std::set<int>& programs,
-                                   const CommandUndo& undo);
+    std::vector<std::string> After(const std::string& line, bool ran, bool selects,
+                                   const std::set<int>& programs, const CommandUndo& undo);
     const std::set<int>& Selection() const { return selection_; }
 
 private:
