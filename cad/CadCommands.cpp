@@ -95,6 +95,7 @@ void RegisterHousekeeping(vn::CommandKeywordTable& table, CADctrl& control) {
     table.Register("cadselectclr", [&control](const std::string&) {
         const std::string count = control.Selection().GetSelectionInfo("COUNT");
         control.Selection().doSelect("CLR", "");
+        control.Selection().MatchVDGridSelection(); // the grids' selection, which the exports read, too
         control.Redraw();
         if (ShellServices* shell = vn::App().pShell)
             shell->AddFeedBack("Selection cleared: " + (count.empty() ? std::string("0") : count) +

@@ -121,9 +121,9 @@ int ControlEdits::JoinAllTouchingLines(const std::string& strFilter) {
     return joined;
 }
 
-int ControlEdits::PolyFiller() {
+int ControlEdits::PolyFiller(const std::function<bool(const std::string& handle)>& surveyString) {
     return vn::Guarded("PolyFiller", 1398, [&] {
-        const int changed = cad::PolyFiller(drawing_);
+        const int changed = cad::PolyFiller(drawing_, surveyString);
         entities_.Redraw();
         return changed;
     });

@@ -57,8 +57,10 @@ public:
     std::int32_t AddPfigToEnt(const std::string& strHandle, double dOffset);
     // "SELECT": the selection only. The chains joined (0: nothing was joined).
     int JoinAllTouchingLines(const std::string& strFilter);
-    int PolyFiller(); // the polylines closed or given a height
-    bool Damage();    // false when the selection holds no damage outline
+    // The polylines closed or given a height, the survey's strings (surveyString:
+    // true for their handles) left alone.
+    int PolyFiller(const std::function<bool(const std::string& handle)>& surveyString = {});
+    bool Damage(); // false when the selection holds no damage outline
     void Make2D(cadengine::Entity& fig);
     bool doExtendConstruction(const std::string& strhandle1, double dDist, std::vector<double>& ptCloseTo);
     // Rows of x, y, z; empty when none (option bits: 1 extend the first, 2 the second).

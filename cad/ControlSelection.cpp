@@ -227,9 +227,12 @@ bool ControlSelection::SelectTwoStrings(const std::string& handle1, const std::s
     return a && b;
 }
 
+// The grids select exactly the survey points of "Click": one picked alone,
+// and none when the pick found nothing, as much as many.
 void ControlSelection::MatchVDGridSelection() {
+    if (clearGridRows) clearGridRows();
     SelectionSet* click = drawing_.SelectionSets().Find(kClick);
-    if (!click || click->Count() <= 1 || !selectGridRow) return;
+    if (!click || !selectGridRow) return;
     for (size_t i = 0; i < click->Count(); ++i)
         if (const Entity* e = click->Item(i)) selectGridRow(e->HandleString());
 }

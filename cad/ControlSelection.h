@@ -75,9 +75,12 @@ public:
     std::function<bool()> selectedTrianglesDrawn;
     bool cadSelectMode = false; // the click mode is a CAD selection mode
     // The feature grid's point id and menu text for a point entity's handle
-    // ("" when it has no node), and the matching of grid rows to a handle.
+    // ("" when it has no node), and the matching of grid rows to a handle;
+    // clearGridRows unselects every row of the survey grids (MatchVDGridSelection
+    // then selects those of "Click": the grids hold its selection, nothing more).
     std::function<std::string(const std::string&handle)> surveyNodeText, surveyNodeDescription;
     std::function<void(const std::string& handle)> selectGridRow;
+    std::function<void()> clearGridRows;
 
 private:
     ControlScreen& Screen() const { return *screen_; }

@@ -465,11 +465,11 @@ int JoinAllTouchingLines(Document& doc, SelectionSet* selectedOnly,
     return joined;
 }
 
-int PolyFiller(Document& doc) {
+int PolyFiller(Document& doc, const std::function<bool(const std::string& handle)>& keep) {
     int changed = 0;
     for (size_t i = 0; i < doc.Model().entities.Count(); ++i) {
         auto* p = As<PolylineEntity>(doc.Model().entities.Item(i));
-        if (!p || p->vertices.empty()) continue;
+        if (!p || p->vertices.empty() || (keep && keep(p->HandleString()))) continue;
         const bool closes =
             cadengine::PlanDistance(p->vertices.front().point, p->vertices.back().point) < kCloseGap;
         const std::string level = p->layer.size() > 0 && p->layer[0] == 'B' ? p->layer.substr(1, 4) : "";

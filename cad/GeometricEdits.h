@@ -97,8 +97,10 @@ int JoinAllTouchingLines(cadengine::Document& doc, cadengine::SelectionSet* sele
 
 // Closes and fills solid every polyline whose ends lie less than 0.01 apart, and
 // gives every polyline on a layer "B" followed by up to four digits, "." or "-"
-// the height those characters / 100. Returns the polylines changed.
-int PolyFiller(cadengine::Document& doc);
+// the height those characters / 100. Returns the polylines changed. A survey's
+// string (keep: true for its handle) is left alone: the survey draws it, and
+// would draw it again as it was at the next reprocess.
+int PolyFiller(cadengine::Document& doc, const std::function<bool(const std::string& handle)>& keep = {});
 
 // The damage outline: the inserts of the set are exploded (not kept) and the
 // points of their line and polyline parts inside the outline are removed (a

@@ -163,12 +163,15 @@ void SelectionEdits::doCadScale(const std::string& argument) {
 
 void SelectionEdits::doCadExplode() {
     vn::Guarded("doCadExplode", 1185, [&] {
-        if (vb::Val(ports_.selection.GetSelectionInfo("COUNT")) <= 0) {
+        const bool whole = vb::Val(ports_.selection.GetSelectionInfo("COUNT")) <= 0;
+        if (whole) {
             if (VN5::ShowMessage("Explode ALL Drawing", vb::YesNo) != vb::Yes)
                 vn::RefuseNothingGiven("Nothing selected, and the whole drawing was not to explode");
             ports_.selection.doSelect("ALLBARTEXT", "");
         }
         ports_.selection.doSelectionFunction(3, "");
+        // The whole drawing was selected for the work, not by the user: nothing stays selected.
+        if (whole) ports_.selection.doSelect("CLR", "");
         ports_.input.ResetAllGrips();
         ports_.entities.Redraw();
     });

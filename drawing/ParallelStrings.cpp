@@ -157,6 +157,9 @@ void ParallelStrings::AddPStr(const FeatureAndOffsetsQuestion& ask) {
         const std::string feature = Qivutils::GetField(0, answer, ",");
         if (feature.empty()) vn::RefuseNothingGiven("No feature was given; no parallel string made");
         const std::string code = grids.Library().FeatureBACKTOfield(feature);
+        // The new string's points are selected to be drawn: the user's
+        // selection is given back afterwards, the points added left unselected.
+        const KeptSelection kept(grids.gridRAW, grids.gridFeat, KeptSelection::RowsAdded{});
         if (!makeParallel(stringRow, vb::Val(Qivutils::GetField(1, answer, ",")),
                           vb::Val(Qivutils::GetField(2, answer, ",")), code.empty() ? feature : code,
                           std::nullopt))

@@ -227,7 +227,13 @@ void ClickModes::RunPickCommand(int mode) {
 
 void ClickModes::CAD_selectionChnage(const std::string& newAddition) {
     vn::Guarded("CAD_selectionChnage", 851, [&] {
-        if (newAddition.empty()) return;
+        if (newAddition.empty()) {
+            // A pick of nothing in a plain selection mode cleared the drawing's
+            // selection: the grids, which hold it, clear theirs.
+            if (ClickMode == 0 || ClickMode == kSurveySelect || ClickMode == kCadSelect)
+                cad_.Selection().MatchVDGridSelection();
+            return;
+        }
         grids_.Selection().NewSelectionFromCAD(newAddition);
         State.LastPickXYZ.clear();
         if (Route(grids_.gridFeat.Row(), newAddition)) ++changes_;

@@ -59,6 +59,7 @@
 #include "frmStatus.h"
 #include "platform/grid/GridFile.h"
 #include "platform/headless/PickQueue.h"
+#include "shell/DrawingToolbar.h"
 #include "shell/ui/AtsWiring.h"
 #include "shell/ui/CadWindowsWiring.h"
 #include "shell/ui/DrawingEditWiring.h"
@@ -92,6 +93,7 @@
 #include "tools/setout/ui/SetoutWindowsQt.h"
 #include "tools/surface/SurfaceCommands.h"
 #include "tools/surface/ui/SurfaceWindows.h"
+#include "undo/CurrentStyleUndo.h"
 #include "undo/DrawingAndGridUndo.h"
 #include "undo/LibraryFileUndo.h"
 #include "undo/SelectionUndo.h"
@@ -185,6 +187,7 @@ void CompositionRoot::CreateSubsystems() {
                            &grids_->gridFeatDepends};
     for (std::size_t i = 0; i < gridUndo_.size(); ++i)
         gridUndo_[i] = std::make_unique<GridUndoRecorder>(*grids[i]);
+    WireStyleUndo();
     RegisterUndoRecorders();
     // An edit outside a command: an undo entry of its own, counted as a change
     // (inside a running command it is the command's).
@@ -212,6 +215,7 @@ void CompositionRoot::CreateSubsystems() {
     roads_->Logic().hosts.turnDrawingIntoFeatures = [this] {
         surveyDrawing_->ToSurvey().loadCADasFeatures(false);
         shell_.alpha.Undo().ResetAllUndo("the road committed became the survey");
+        surveyWindows_->SurveyPropertiesOfANewProject(); // nothing of the survey replaced stays shown
     };
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);
@@ -233,6 +237,7 @@ void CompositionRoot::RegisterUndoRecorders() {
     for (auto& grid : gridUndo_) rows.push_back({grid.get(), "the four survey grids, after the drawing"});
     rows.push_back(
         {selectionUndo_.get(), "after the grids: it puts the selection back on the rows they gave back"});
+    rows.push_back({styleUndo_.get(), "the toolbar's current style, whatever the drawing's replay made current"});
     undoRecorders_ = std::make_unique<UndoRecorderTable>(shell_.alpha.Undo(), std::move(rows));
 }
 
@@ -245,13 +250,34 @@ void CompositionRoot::WireSelectionUndo() {
     };
     CommandUndo& undo = shell_.alpha.Undo();
     selectionUndo_ = std::make_unique<SelectionUndoRecorder>(SelectionUndoRecorder::Access{
-        [shots] { return shots().Taken(); },
+        [shots](const SelectionUndoRecorder::Shots& seen) { return shots().Settle(seen); },
         [shots](const SelectionUndoRecorder::Shots& rawRows) { shots().Put(rawRows); },
-        [shots] { shots().GridsFollow(); }, [shots] { return shots().GridsSelected(); },
         [&undo] {
             return std::any_of(undo.Entries().begin(), undo.Entries().end(),
                                [](const UndoEntry& entry) { return !entry.visible; });
         }});
+}
+
+// The current style the toolbar's boxes hold (a layer made current by
+// "clayer") goes back and forth with the undo and the redo of the command
+// that chose it, whatever the drawing's replay made of its own current layer.
+void CompositionRoot::WireStyleUndo() {
+    CommandUndo& undo = shell_.alpha.Undo();
+    styleUndo_ = std::make_unique<CurrentStyleUndoRecorder>(CurrentStyleUndoRecorder::Access{
+        [this] {
+            const vn::shell::EditState& s = clicks_->State;
+            return CurrentStyleUndoRecorder::Style{s.CurrentLayer, s.CurrentLineStyle, s.CurrentTextStyle,
+                                                   std::to_string(s.CurrentColour)};
+        },
+        [this](const CurrentStyleUndoRecorder::Style& style) {
+            vn::shell::DrawingToolbar boxes(shell_.cad.Control(), clicks_->State, shell_.alpha.Layout);
+            boxes.SetLayerBox(style[0]);
+            boxes.SetStyleBox(style[1]);
+            boxes.SetTextStyleBox(style[2]);
+            boxes.SetColorBox(std::stoi(style[3]));
+            if (shell_.alpha.toolStatesChanged) shell_.alpha.toolStatesChanged();
+        },
+        [&undo] { return undo.RedoToolEnabled(); }});
 }
 
 // Files an undo or redo put back: the library and the road editor read theirs again.

@@ -655,7 +655,13 @@ bool ProjectLifecycle::SaveProject(const std::string& requested, bool asProject)
         if (Qivutils::GetFileName(path).find('.') == std::string::npos) path += ".VN5";
         const std::string extension = ExtensionOf(path);
         if (extension != "VN5") {
-            if (IsDrawingExtension(extension) || extension == "JPG") return ExportDrawing(path, confirmed);
+            if (IsDrawingExtension(extension) || extension == "JPG") {
+                // The drawing alone: the list goes as after every save, though no project was saved.
+                alpha_.Undo().EmptiesBecause(
+                    "saveas", "it wrote the drawing to " + path +
+                                  " (no project was saved), and every save starts a new history");
+                return ExportDrawing(path, confirmed);
+            }
             VN5::ShowMessage("Projects are saved as Varnel archives (.VN5), drawings as .DXF, .VDF or .JPG; "
                              "nothing was saved as ." +
                              Qivutils::GetExtension(path) + ":\r\n" + path);

@@ -48,6 +48,10 @@ void WireSurveyCadHooks(cad::CADcontrol& cad, frmGrids& grids, frmLib& library,
         return row < 0 ? std::string() : grids.GetNodeDescription(row);
     };
     cad.Selection().selectGridRow = [&grids](const std::string& handle) { SelectGridRow(grids, handle); };
+    cad.Selection().clearGridRows = [&grids] {
+        for (OrlithGrid* grid : {&grids.gridRAW, &grids.gridFeat})
+            for (int row : SelectionSync::SelectedRows(*grid)) grid->SetIsSelected(row, false);
+    };
     cad.Functions().survey.materialColour = [&library](int material) {
         const vn::grid::Grid& materials = library.grdMaterials;
         if (material < 1 || material >= materials.Rows() || materials.Cols() <= kMaterialColourColumn)

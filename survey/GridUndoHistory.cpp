@@ -55,7 +55,6 @@ bool Replayed(int code) {
     case UndoFixedRows:
     case UndoRemoveItem:
     case UndoFontSize:
-    case UndoIsSelected:
     case UndoFixedCols:
     case UndoColComboList:
     case UndoMergeRow:
@@ -93,7 +92,7 @@ bool GridUndoHistory::ChangedSince(int position) const {
 }
 
 bool GridUndoHistory::ChangesData(int code, std::string_view oldText, std::string_view newText) {
-    if (!Replayed(code) || code == UndoIsSelected) return false;
+    if (!Replayed(code)) return false;
     return ChangesWhatever(code) || oldText != newText;
 }
 
@@ -101,8 +100,8 @@ bool GridUndoHistory::ChangesData(int code, std::string_view oldText, std::strin
 // that the row's cells are sized once.
 void GridUndoHistory::AddUndoRow(int code, std::string oldText, std::string newText, std::string location) {
     if (!isUndoEnabled_) return;
-    // While undone rows wait for redo, a row that changes no data (a selection,
-    // the current row, a text set to itself) is not written over them.
+    // While undone rows wait for redo, a row that changes no data (the current
+    // row, a text set to itself) is not written over them.
     if (undoPos_ < lastWritten_ && !ChangesData(code, oldText, newText)) return;
     if (undoPos_ > grdUndo_.Rows() - 5) grdUndo_.SetRows(grdUndo_.Rows() + kUndoGrowth);
     ++undoPos_;
@@ -232,13 +231,8 @@ void GridUndoHistory::Undo(std::int32_t id) {
     }
 }
 
-void GridUndoHistory::Redo(std::int32_t id, bool selection) {
+void GridUndoHistory::Redo(std::int32_t id) {
     if (!anyRowCarries(id)) return;
-    struct Selecting {
-        bool& flag;
-        Selecting(bool& f, bool on) : flag(f) { flag = on; }
-        ~Selecting() { flag = true; }
-    } selecting(replaySelection_, selection);
     ++undoPos_;
     for (;;) {
         replay(undoPos_, false);
@@ -322,10 +316,6 @@ void GridUndoHistory::replay(int row, bool undo) {
         return;
     case UndoFontSize:
         grid_.SetFontSize(static_cast<float>(vb::Val(value)));
-        return;
-    case UndoIsSelected:
-        if (replaySelection_)
-            grid_.Selection().SetIsSelected(gridundo::TextToInt(location), gridundo::TextToBool(value));
         return;
     case UndoFixedCols:
         grid_.SetFixedCols(gridundo::TextToInt(value));

@@ -69,7 +69,7 @@ public:
     // redraw, a column's width) and rows whose old and new values are the same
     // change nothing.
     bool ChangedSince(int position) const;
-    // Whether a row of the code changes the grid's data: a selection does not.
+    // Whether a row of the code changes the grid's data.
     static bool ChangesData(int code, std::string_view oldText, std::string_view newText);
 
     // Starts recording the changes of the command with undo id id.
@@ -99,10 +99,10 @@ public:
     // lately: what an index of the rows follows instead of reading them again.
     const GridRowSteps& Steps() const { return steps_; }
 
+    // The rows of an id replayed. A grid's selected rows are no data: the
+    // history neither records nor replays them (OrlithGrid::SetIsSelected).
     void Undo(std::int32_t id);
-    // With selection false the rows of the id that select or deselect are
-    // passed over: the selection stays the one the user has made since.
-    void Redo(std::int32_t id, bool selection = true);
+    void Redo(std::int32_t id);
 
 private:
     bool rowCarries(int row, std::int32_t id) const;
@@ -124,7 +124,6 @@ private:
     std::int32_t undoId_ = 0;
     bool isUndoEnabled_ = false;
     bool cannotUndo_ = false;
-    bool replaySelection_ = true; // false while a redo leaves the selection alone
     // Whole-grid changes: the open one, and each recorded one by its undo-table row.
     int wholeDepth_ = 0;
     bool wasRecording_ = false;

@@ -21,7 +21,7 @@ enum GridUndoMethod : int {
     UndoRemoveItem = 16,
     UndoFontSize = 18,
     UndoGridLines = 19,
-    UndoIsSelected = 20,
+    UndoIsSelected = 20, // no longer written: a row's mark is the user's selection, no data
     UndoTopRow = 21,
     UndoRedraw = 22,
     UndoEnabled = 23,

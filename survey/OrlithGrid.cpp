@@ -84,17 +84,12 @@ void OrlithGrid::SetRowHidden(int row, bool hidden) {
                     gridundo::IntText(row), [&] { grid_.SetRowHidden(row, hidden); });
 }
 
-// A row's mark or a cell set to what it holds changes nothing: no undo row
-// (an edit that clears a large grid's marks would write one a row).
+// A row's mark is the user's selection, no data of the grid: the history
+// neither records nor replays it (the undo puts back the selection by shot,
+// shell/undo/SelectionUndo.h), so that no undo of the grid's data can bring
+// back a selection of rows.
 void OrlithGrid::SetIsSelected(int row, bool selected) {
-    if (grid_.Selection().IsSelected(row) == selected) return;
-    if (!history_.IsUndoEnabled()) { // nothing recorded: no texts to build
-        grid_.Selection().SetIsSelected(row, selected);
-        return;
-    }
-    history_.Record(UndoIsSelected, gridundo::BoolText(grid_.Selection().IsSelected(row)),
-                    gridundo::BoolText(selected), gridundo::IntText(row),
-                    [&] { grid_.Selection().SetIsSelected(row, selected); });
+    if (grid_.Selection().IsSelected(row) != selected) grid_.Selection().SetIsSelected(row, selected);
 }
 
 void OrlithGrid::SetTextMatrix(int row, int col, const std::string& text) {
@@ -217,29 +212,5 @@ OrlithNode OrlithGrid::getNode(int row) {
 }
 
 void OrlithGrid::Select_(int row, int col, int rowSel, int colSel) {
-    // rowSel below 0 with colSel at 0 or above keeps the current row as the other corner.
-    if (!history_.IsUndoEnabled() ||
-        grid_.Setting(vn::grid::GridSetting::SelectionMode) != vn::grid::SelectionListBox) {
-        grid_.Selection().Select(row, col, rowSel, colSel);
-        return;
-    }
-    // In list-box mode the range becomes the selected rows: each row whose mark
-    // changes is recorded, in row order, so that a redo replays the marks the
-    // command left (and not only those it set one by one). The selected rows
-    // before and after are compared, not every row's mark.
-    const std::vector<int> before = grid_.Selection().SelectedRowList();
     grid_.Selection().Select(row, col, rowSel, colSel);
-    const std::vector<int> after = grid_.Selection().SelectedRowList();
-    const auto record = [&](int r, bool now) {
-        history_.AddUndoRow(UndoIsSelected, gridundo::BoolText(!now), gridundo::BoolText(now),
-                            gridundo::IntText(r));
-    };
-    for (std::size_t i = 0, j = 0; i < before.size() || j < after.size();) {
-        if (j == after.size() || (i < before.size() && before[i] < after[j]))
-            record(before[i++], false);
-        else if (i == before.size() || after[j] < before[i])
-            record(after[j++], true);
-        else
-            ++i, ++j;
-    }
 }

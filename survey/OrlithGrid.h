@@ -101,13 +101,15 @@ public:
     OrlithNode getNode(int row);
     void Outline(std::int16_t level) { grid_.Outline().CollapseToLevel(level); }
 
-    // Current cell and selection.
+    // Current cell and selection. The rows selected are the user's selection,
+    // not the grid's data: its undo history does not record them.
     int Row() const { return grid_.Selection().Row(); }
     void SetRow(int row);
     int Col() const { return grid_.Selection().Col(); }
     void SetCol(int col);
     int RowSel() const { return grid_.Selection().RowSel(); }
     void SetColSel(int col);
+    // rowSel below 0 with colSel at 0 or above keeps the current row as the other corner.
     void Select_(int row, int col, int rowSel = -1, int colSel = -1);
     bool IsSelected(int row) const { return grid_.Selection().IsSelected(row); }
     void SetIsSelected(int row, bool selected);

@@ -9,6 +9,7 @@
 #include "core/hosts/CadSelectionPort.h"
 #include "frmGridsRawRows.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -16,26 +17,15 @@ namespace survey {
 
 namespace {
 
-// A grid's recording off while it lives: following the drawing is no change
-// of the user's to undo.
-class Unrecorded {
-public:
-    explicit Unrecorded(OrlithGrid& grid) : grid_(grid), was_(grid.History().IsUndoEnabled()) {
-        grid_.History().SetIsUndoEnabled(false);
-    }
-    ~Unrecorded() { grid_.History().SetIsUndoEnabled(was_); }
-    Unrecorded(const Unrecorded&) = delete;
-    Unrecorded& operator=(const Unrecorded&) = delete;
-
-private:
-    OrlithGrid& grid_;
-    bool was_;
-};
+std::vector<int> Sorted(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
 
 // The rows selected and the rows wanted, walked together in row order: what
 // the two hold is read, not every row.
 void SelectExactly(OrlithGrid& grid, const std::set<int>& rows) {
-    const Unrecorded quiet(grid);
     std::set<int> touched(rows.lower_bound(0), rows.lower_bound(grid.Rows()));
     for (int row : grid.VSFlexgrid().Selection().SelectedRowList()) touched.insert(row);
     for (int row : touched)
@@ -44,27 +34,70 @@ void SelectExactly(OrlithGrid& grid, const std::set<int>& rows) {
 
 } // namespace
 
-std::vector<int> ShotSelection::Taken() const {
-    std::vector<int> rawRows;
+std::vector<int> ShotSelection::Shots() const {
+    std::vector<int> rows = raw_.VSFlexgrid().Selection().SelectedRowList();
+    std::erase_if(rows, [](int row) { return row < 1; });
+    return rows;
+}
+
+std::vector<int> ShotSelection::Shown() const {
+    std::vector<int> rows;
     for (const SelectedShot& shot : SelectedShots(raw_, feat_, selection_))
-        if (shot.rawRow > 0) rawRows.push_back(shot.rawRow);
-    return rawRows;
+        if (shot.rawRow > 0) rows.push_back(shot.rawRow);
+    return Sorted(std::move(rows));
+}
+
+std::vector<int> ShotSelection::TreeShots() const {
+    std::vector<int> rows;
+    for (int row : feat_.VSFlexgrid().Selection().SelectedRowList())
+        if (row >= feat_.FixedRows() && feat_.RowOutlineLevel(row) == kPointLevel && !IsErased(feat_, row))
+            if (const int raw = FeatureRows::RawRowOf(feat_, raw_, row); raw > 0) rows.push_back(raw);
+    return Sorted(std::move(rows));
+}
+
+std::vector<int> ShotSelection::LivePointRows(const std::vector<int>& rawRows) const {
+    std::set<int> points;
+    const FeaturePointIndex& index = FeaturePointIndex::Of(feat_, raw_);
+    for (int raw : rawRows)
+        if (raw > 0 && raw < raw_.Rows())
+            for (int row : index.PointRowsOfRaw(feat_, raw_, raw))
+                if (row >= feat_.FixedRows() && !IsErased(feat_, row)) points.insert(row);
+    return {points.begin(), points.end()};
+}
+
+std::vector<int> ShotSelection::Settle(const std::vector<int>& seen) {
+    const std::vector<int> shots = Shots();
+    // What the tree and the drawing can show of the shots: their live points.
+    std::vector<int> showable;
+    for (int row : LivePointRows(shots)) showable.push_back(FeatureRows::RawRowOf(feat_, raw_, row));
+    showable = Sorted(std::move(showable));
+    const std::vector<int> shown = Shown();
+    if (shown == showable && TreeShots() == showable) return shots;
+    if (shots != seen || std::includes(shots.begin(), shots.end(), shown.begin(), shown.end())) {
+        Put(shots);
+        return shots;
+    }
+    GridsFollow();
+    return Shots();
 }
 
 void ShotSelection::Put(const std::vector<int>& rawRows) {
-    const std::set<int> wanted(rawRows.begin(), rawRows.end());
-    std::set<int> points, shots;
-    const FeaturePointIndex& index = FeaturePointIndex::Of(feat_, raw_);
-    for (int raw : wanted)
-        for (int row : index.PointRowsOfRaw(feat_, raw_, raw)) {
-            if (row < feat_.FixedRows() || IsErased(feat_, row)) continue;
-            points.insert(row);
-            shots.insert(raw);
-        }
-    std::vector<std::string> handles; // in the tree's order
-    for (int row : points) handles.push_back(feat_.TextMatrix(row, FieldOrder.FeatHandle));
+    std::set<int> shots;
+    for (int raw : rawRows)
+        if (raw > 0 && raw < raw_.Rows()) shots.insert(raw);
+    const std::vector<int> points = LivePointRows({shots.begin(), shots.end()});
+    // What "Click" holds that is no survey point stays; the survey points are
+    // those of the shots, in the tree's order.
+    std::set<std::string> surveyPoints;
+    for (const SelectedShot& shot : SelectedShots(raw_, feat_, selection_)) surveyPoints.insert(shot.handle);
+    std::vector<std::string> handles;
+    for (const std::string& handle : selection_.SelectedHandles())
+        if (!surveyPoints.count(handle)) handles.push_back(handle);
+    for (int row : points)
+        if (std::string handle = feat_.TextMatrix(row, FieldOrder.FeatHandle); !handle.empty())
+            handles.push_back(std::move(handle));
     selection_.SelectHandles(handles);
-    SelectExactly(feat_, points);
+    SelectExactly(feat_, {points.begin(), points.end()});
     SelectExactly(raw_, shots);
 }
 
@@ -76,12 +109,6 @@ void ShotSelection::GridsFollow() {
     }
     SelectExactly(feat_, points);
     SelectExactly(raw_, shots);
-}
-
-std::vector<int> ShotSelection::GridsSelected() const {
-    std::vector<int> rows = raw_.VSFlexgrid().Selection().SelectedRowList();
-    std::erase_if(rows, [](int row) { return row < 1; });
-    return rows;
 }
 
 } // namespace survey

@@ -3,6 +3,7 @@
 #include "frmSurveyProp.h"
 
 #include "AttributeLine.h"
+#include "FeaturePointIndex.h"
 #include "SelectionSync.h"
 #include "SurveyEdits.h"
 #include "TreeEditMarks.h"
@@ -17,6 +18,7 @@
 #include "frmLib.h"
 #include "survey/hosts/DrawingGeneration.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -118,7 +120,14 @@ void frmSurveyProp::init() {
 }
 
 void frmSurveyProp::Reread() {
-    fill(featureRow_);
+    const OrlithGrid& f = grids_.gridFeat;
+    std::vector<int> points;
+    if (shownRaw_ >= 1 && shownRaw_ < grids_.gridRAW.Rows())
+        for (int row :
+             survey::FeaturePointIndex::Of(f, grids_.gridRAW).PointRowsOfRaw(f, grids_.gridRAW, shownRaw_))
+            if (row >= f.FixedRows()) points.push_back(row);
+    if (points.empty()) return fill(f.Row());
+    fill(std::find(points.begin(), points.end(), f.Row()) != points.end() ? f.Row() : points.front());
 }
 
 // Without a row to show the pane is disabled and keeps its texts and its point.
@@ -130,6 +139,7 @@ void frmSurveyProp::fill(int row) {
         chkSuppAnno = chkSuppSym = false;
         if (row < 1 || f.Rows() == 0 || row >= f.Rows()) return;
         featureRow_ = row;
+        shownRaw_ = RawRow();
 
         cboDTM.items = ComboItems(f.Columns().ComboList(FieldOrder.FeatModel));
         cboSEG.items = ComboItems(f.Columns().ComboList(FieldOrder.FeatCurve));
@@ -159,7 +169,7 @@ void frmSurveyProp::fill(int row) {
 
 void frmSurveyProp::Clear() {
     Enabled = false;
-    featureRow_ = -1;
+    featureRow_ = shownRaw_ = -1;
     txtID.text = txtTh.text = txtATTR.text = txtXYZ.text = txtRaw.text = "";
     txtID.tag = txtTh.tag = txtXYZ.tag = txtRaw.tag = txtATTR.tag = cboFeats.tag = "";
     cboFeats.index = cboDTM.index = cboSEG.index = -1;

@@ -70,8 +70,10 @@ public:
 
     // Fills the pane from the feature grid's current row. Error 444.
     void init();
-    // Fills the pane again from the row it shows (after an undo or redo put
-    // the point back).
+    // Fills the pane again with the point it shows, found by its shot (after
+    // an undo or redo put the point back, under another row of the tree): the
+    // current row when it is one of the shot's points, else the first of them;
+    // the current row when the shot has none.
     void Reread();
     // Shows no point, disabled: nothing of the project it showed stays (the
     // project was replaced by a new or another one).
@@ -127,5 +129,6 @@ private:
     frmGrids& grids_;
     survey::SurveyEdits& edits_;
     int featureRow_ = -1;
+    int shownRaw_ = -1; // the raw row of the point shown: its shot
     std::string movement_;
 };

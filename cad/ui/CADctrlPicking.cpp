@@ -185,8 +185,9 @@ bool CADctrlWidget::myGetPoint(Point3& point, long rubberMode, const Point3* bas
     while (!PickLoopPass(point, rubberMode, base, only2D, taken));
     if (taken) lastPicked_[1] = lastPicked_[0], lastPicked_[0] = point, lastPickedSet_ = true;
     EndPick(crossHairs);
-    // A pick that took nothing leaves the cursor, which the drawing keeps, as it was.
-    if (!taken) control_.Drawing().settings.crossHairSize = crossHairSize;
+    // A pick leaves the cursor, which the drawing keeps, as it was: a command
+    // refused after its pick (nothing near the point) changes nothing saved.
+    control_.Drawing().settings.crossHairSize = crossHairSize;
     return taken;
 }
 

@@ -94,9 +94,16 @@ void RegisterEdits(vn::CommandKeywordTable& table, CADctrlWidget& cad) {
         if (cad.Control().Edits().JoinAllTouchingLines("SELECT") == 0)
             vn::RefuseNothingGiven("No selected lines touch end to end; nothing was joined");
     });
+    // The drawing's own polylines: a survey's string is the survey's, drawn
+    // again as the survey holds it at the next reprocess.
     Register(table, "pfill", [&cad](const std::string&) {
-        if (cad.Control().Edits().PolyFiller() == 0)
-            vn::RefuseNothingGiven("No polyline to close, fill or give a height; nothing changed");
+        const ControlSelection& selection = cad.Control().Selection();
+        const auto surveyString = [&selection](const std::string& handle) {
+            return selection.surveyNodeText && !selection.surveyNodeText(handle).empty();
+        };
+        if (cad.Control().Edits().PolyFiller(surveyString) == 0)
+            vn::RefuseNothingGiven("No polyline of the drawing's own to close, fill or give a height (the "
+                                   "survey's strings are the survey's); nothing changed");
     });
     Register(table, "damage", [&cad](const std::string&) {
         if (!cad.Control().Edits().Damage())

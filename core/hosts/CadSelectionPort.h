@@ -34,6 +34,8 @@ public:
     virtual void AddToSelection(std::int16_t what, const std::string& id) = 0;
     virtual void AcadSelect() = 0;
     virtual bool SelectTwoStrings(const std::string& handle1, const std::string& handle2) = 0;
+    // The survey grids select exactly the survey points of "Click" (none when
+    // it holds none).
     virtual void MatchVDGridSelection() = 0;
     // Shows "Click" highlighted with its grips, as a selection made in the drawing is.
     virtual void ShowSelection() {}

@@ -80,7 +80,10 @@ template <class V, class R> void Fields(V& v, R& r) {
 // reached through the entity's accessors).
 template <class V, class E> void CommonFields(V& v, E& e) {
     v(e.tag), v(e.layer), v(e.colour), v(e.lineType), v(e.lineTypeScale), v(e.lineWeight), v(e.visible);
-    v(e.plotState), v(e.highlight);
+    // Whether the entity is shown selected is the user's selection, no part of
+    // the drawing: its place in the file is kept, written and read as not.
+    bool shownSelected = false;
+    v(e.plotState), v(shownSelected);
 }
 
 // The fields of each entity kind.

@@ -109,10 +109,11 @@ void GridChange::addRun(std::size_t i0, std::size_t i1, std::size_t j0, std::siz
     run.is.assign(now.begin() + static_cast<std::ptrdiff_t>(j0),
                   now.begin() + static_cast<std::ptrdiff_t>(j1));
     resolve(run, i0, i1);
-    // Rows copied to be changed and left as they were are no change.
+    // Rows copied to be changed and left as they were are no change; a row
+    // selected or no longer selected is none either (the mark is no data).
     if (run.was.size() == run.is.size()) {
         bool same = true;
-        for (std::size_t r = 0; r < run.was.size() && same; ++r) same = SameRow(*run.was[r], *run.is[r]);
+        for (std::size_t r = 0; r < run.was.size() && same; ++r) same = SameData(*run.was[r], *run.is[r]);
         if (same) return;
     }
     runs_.push_back(std::move(run));
@@ -224,7 +225,21 @@ void GridChange::apply(Grid& grid, bool undo) const {
     for (const Run& run : runs_)
         pieces.push_back(undo ? GridRowStore::Piece{run.after, run.is.size(), &run.was}
                               : GridRowStore::Piece{run.before, run.was.size(), &run.is});
+    // The rows' marks are the user's selection, no data of the change: a row
+    // put back keeps the mark its identity has now (unmarked when it had none).
+    std::unordered_set<std::uint32_t> marked;
+    std::vector<int> selected;
+    rows.SelectedRows(selected);
+    for (int row : selected) marked.insert(rows[static_cast<std::size_t>(row)]->id);
     rows.Splice(pieces);
+    std::ptrdiff_t shift = 0;
+    for (const GridRowStore::Piece& piece : pieces) {
+        const std::size_t first = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(piece.at) + shift);
+        for (std::size_t row = first; row < first + piece.rows->size(); ++row)
+            if (const bool wanted = marked.count(rows[row]->id) > 0; rows[row]->selected != wanted)
+                rows.SetSelected(row, wanted);
+        shift += static_cast<std::ptrdiff_t>(piece.rows->size()) - static_cast<std::ptrdiff_t>(piece.count);
+    }
     GridFrame::Copy(undo ? frameBefore_ : frameAfter_, grid);
     GridFrame::Restored(grid);
 }

@@ -4,8 +4,10 @@
 // run of rows replaced, removed or added, with its rows before and after, and
 // the grid's frame (columns, fixed counts, settings, current cell) before and
 // after. Undo puts the rows and frame before back on a grid as the change left
-// it, Redo those after on the grid as it was before. It holds the rows that
-// changed and a pointer for each, never a copy of the grid.
+// it, Redo those after on the grid as it was before. A row's selected mark is
+// no data of the change: a row keeps the mark it has (a change of marks alone
+// is no change), so that no undo of a grid brings back a selection. It holds
+// the rows that changed and a pointer for each, never a copy of the grid.
 //
 // Rows keep their identities, so nodes made before find their rows again.
 // The grid's next row identity never goes back: a row made after an undo

@@ -16,14 +16,17 @@ std::size_t TextBytes(const std::string& text) {
 } // namespace
 
 bool SameRow(const GridRow& a, const GridRow& b) {
+    return a.selected == b.selected && SameData(a, b);
+}
+
+bool SameData(const GridRow& a, const GridRow& b) {
     static const GridCell empty;
     const std::size_t cells = std::max(a.cells.size(), b.cells.size());
     for (std::size_t c = 0; c < cells; ++c)
         if (!((c < a.cells.size() ? a.cells[c] : empty) == (c < b.cells.size() ? b.cells[c] : empty)))
             return false;
     return a.data == b.data && a.key == b.key && a.level == b.level && a.subTotal == b.subTotal &&
-           a.hidden == b.hidden && a.collapsed == b.collapsed && a.selected == b.selected &&
-           a.mergeRow == b.mergeRow;
+           a.hidden == b.hidden && a.collapsed == b.collapsed && a.mergeRow == b.mergeRow;
 }
 
 std::size_t RowBytes(const GridRow& row) {

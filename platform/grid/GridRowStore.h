@@ -134,6 +134,9 @@ struct GridRow {
 // Whether two rows hold the same: cells (a missing cell as an empty one),
 // data, key, outline and flags. The identity is not compared.
 bool SameRow(const GridRow& a, const GridRow& b);
+// The same, the selected mark aside: what the row holds, not whether the
+// user has it selected.
+bool SameData(const GridRow& a, const GridRow& b);
 // About the memory a row takes: the row, its cells and their texts.
 std::size_t RowBytes(const GridRow& row);
 

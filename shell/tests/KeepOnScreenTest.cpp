@@ -2,9 +2,12 @@
 // (offscreen), with a point the user clicked in the drawing: the points
 // outside the view are erased; Undo from the Edit menu, twice, gives them
 // back with the selection the user had, the clicked point alone, so the
-// points the keep erased are no selection that limits a later export.
+// points the keep erased are no selection that limits a later export. A
+// window selection kept by the right-click Keep and undone: the drawing
+// shows selected what the program holds selected, which the next erase takes.
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "core/VbNumber.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
 #include "shell/ClickModes.h"
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -126,6 +130,82 @@ TEST(KeepOnScreen, TheRightClickKeepIsUndone) {
     EXPECT_EQ(p.alpha().Undo().Entries().front().caption.rfind("Undo ", 0), 0u);
     p.run("undo");
     EXPECT_EQ(shots(), before) << "every shot is back: " << p.alpha().Status().FeedBack();
+}
+
+// The shots the drawing shows selected (drawn in the highlight colour), those
+// "Click" holds, and those the raw grid selects, each as the raw rows.
+struct Shown {
+    std::set<int> drawn, click, grids;
+};
+Shown SelectionShown(StartedProgram& p) {
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    frmGrids& grids = p.program->Grids();
+    Shown shown;
+    std::vector<std::string> highlighted;
+    for (cadengine::Handle handle : cad.View().Transient().highlighted)
+        if (const cadengine::Entity* e = cad.Control().Drawing().FindByHandle(handle))
+            highlighted.push_back(e->HandleString());
+    for (const std::string& handle : highlighted)
+        for (int row = 1; row < grids.gridFeat.Rows(); ++row)
+            if (grids.gridFeat.RowOutlineLevel(row) == 3 &&
+                grids.gridFeat.TextMatrix(row, FieldOrder.FeatHandle) == handle)
+                shown.drawn.insert(
+                    static_cast<int>(vb::Val(grids.gridFeat.TextMatrix(row, FieldOrder.FeatRaw))));
+    for (const survey::SelectedShot& shot :
+         survey::SelectedShots(grids.gridRAW, grids.gridFeat, cad.Control().Selection()))
+        shown.click.insert(shot.rawRow);
+    for (int row : SelectionSync::SelectedRows(grids.gridRAW)) shown.grids.insert(row);
+    return shown;
+}
+
+TEST(KeepOnScreen, AKeptWindowUndoneShowsSelectedWhatTheProgramHoldsAndTheEraseTakes) {
+    StartedProgram p(true);
+    ASSERT_EQ(OpenTheDayAndClickTheTree(p).size(), 1u);
+    frmGrids& grids = p.program->Grids();
+    cad::CADctrlWidget& cad = p.program->CadWidget();
+    p.run("select JUSTWINDOW 5000,8000,-1000,5060,8050,1000");
+    const Shown window = SelectionShown(p);
+    ASSERT_GT(window.grids.size(), 10u);
+    ASSERT_EQ(window.drawn, window.grids);
+    bool kept = false;
+    for (const vn::shell::MenuEntry& entry : p.program->Root().Clicks().editMenuEntries())
+        if (entry.caption == "&Keep" && entry.shown) entry.run(), kept = true;
+    ASSERT_TRUE(kept) << "Keep is in the menu with points selected";
+    p.run("undo");
+    p.run("redraw");
+    QTest::qWait(50);
+    cad.View().grab().toImage().save(VN_TEST_OUTPUT_DIR "/VN51-keep-selection-undone.png");
+    const Shown undone = SelectionShown(p);
+    EXPECT_EQ(undone.grids, window.grids) << "the undo gives back the window's selection";
+    EXPECT_EQ(undone.click, undone.grids);
+    EXPECT_EQ(undone.drawn, undone.grids) << "what the drawing shows selected is what the program holds";
+    p.run("rclick Erase");
+    EXPECT_EQ(ErasedRows(grids.gridRAW), static_cast<int>(window.grids.size()))
+        << "the erase takes what is shown selected: " << p.alpha().Status().FeedBack();
+}
+
+// Keep Window twice, each undone, then Clear Selection: every export writes
+// every point, and what is shown selected is what is held.
+TEST(KeepOnScreen, KeepWindowTwiceUndoneLeavesNoSelectionOfTheKeeps) {
+    StartedProgram p(true);
+    ASSERT_EQ(OpenTheDayAndClickTheTree(p).size(), 1u);
+    frmAlphaView* window = p.program->Window();
+    const auto trigger = [&](const char* name) {
+        QMenu* edit = window->Menu("mnuEdit");
+        QAction* action = edit ? edit->findChild<QAction*>(name) : nullptr;
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+        QTest::qWait(50);
+    };
+    for (const char* name : {"keep", "undo", "keep", "undo"}) ASSERT_NO_FATAL_FAILURE(trigger(name));
+    const Shown shown = SelectionShown(p);
+    EXPECT_EQ(shown.drawn, shown.grids);
+    EXPECT_LE(shown.grids.size(), 1u) << "the clicked tree at most, none of the points the keeps erased";
+    p.run("exportxyz " + p.folder.root() + "/after-keeps.xyz");
+    EXPECT_NE(p.alpha().Status().FeedBack().rfind("69 points written"), std::string::npos)
+        << p.alpha().Status().FeedBack();
+    p.run("cadselectclr");
+    EXPECT_EQ(SelectionShown(p).grids, std::set<int>{}) << "Clear Selection clears what the exports read";
 }
 
 } // namespace

@@ -64,13 +64,12 @@ private:
 class SelectionUndo : public testing::Test {
 protected:
     SelectionUndo()
-        : undo(keywords),
-          selection({[this] { return survey.Taken(); }, [this](const Shots& shots) { survey.Put(shots); },
-                     [] {}, [this] { return survey.selected; },
-                     [this] {
-                         return std::any_of(undo.Entries().begin(), undo.Entries().end(),
-                                            [](const UndoEntry& e) { return !e.visible; });
-                     }}) {
+        : undo(keywords), selection({[this](const Shots&) { return survey.Taken(); },
+                                     [this](const Shots& shots) { survey.Put(shots); },
+                                     [this] {
+                                         return std::any_of(undo.Entries().begin(), undo.Entries().end(),
+                                                            [](const UndoEntry& e) { return !e.visible; });
+                                     }}) {
         keywords.Register("select", [this](const std::string& shots) { survey.Select(Parse(shots)); });
         keywords.Register("find", [this](const std::string& shots) { survey.Select(Parse(shots)); });
         keywords.Register("erase", [this](const std::string&) { survey.Erase(); });
@@ -142,9 +141,9 @@ TEST_F(SelectionUndo, AnEditsUndoGivesBackTheSelectionTheUserHad) {
 }
 
 // A selection made while the redo waits is the user's: no step, kept through
-// the redo (less what the redo erases) and through the undo after it (with
-// what that undo draws again).
-TEST_F(SelectionUndo, ASelectionMadeWhileTheRedoWaitsIsTheUsersThroughRedoAndUndo) {
+// the redo (less what the redo erases). The undo after that gives back the
+// selection taken before the erase, as every undo of a command does.
+TEST_F(SelectionUndo, ASelectionMadeWhileTheRedoWaitsIsKeptByTheRedoNotByTheUndo) {
     Run("select 3");
     Run("erase");
     Undo();
@@ -154,7 +153,27 @@ TEST_F(SelectionUndo, ASelectionMadeWhileTheRedoWaitsIsTheUsersThroughRedoAndUnd
     undo.PerformRedo();
     EXPECT_EQ(Selected(), "157");
     Undo();
-    EXPECT_EQ(Selected(), "1357");
+    EXPECT_EQ(Selected(), "3");
+}
+
+// Whatever came between a command and its undo (a find, another find, a
+// selection), the undo gives back the selection taken before the command;
+// two undos give back the one before the older command.
+TEST_F(SelectionUndo, AnUndoGivesBackTheSelectionBeforeItsCommandWhateverCameBetween) {
+    Run("find 1");
+    Run("text");
+    Run("find 2");
+    Run("find 45");
+    Undo();
+    EXPECT_EQ(Selected(), "1") << "the finds after the text went with it";
+    undo.PerformRedo();
+    EXPECT_EQ(Selected(), "45") << "the redo gives back what the undo took";
+    Run("select 67");
+    Run("erase");
+    Undo();
+    EXPECT_EQ(Selected(), "67");
+    Undo();
+    EXPECT_EQ(Selected(), "45");
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "survey/OrlithGrid.h"
 #include "survey/SelectionSync.h"
 #include "survey/frmGrids.h"
+#include "survey/frmSurveyProp.h"
 #include "survey/ui/SurveyWindows.h"
 #include "testsupport/HeadlessRun.h"
 
@@ -42,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -533,7 +535,7 @@ int FaceCornersAt(const std::string& dxf, double x, double y) {
 }
 
 // TREE 1039 taken out of the surface in the survey properties pane (DTM "NO")
-// while TREE 1038 is still selected from earlier: 1039 leaves the surface, and
+// while TREE 1038 is still selected from earlier (a find): 1039 leaves the surface, and
 // 1038 keeps its state, its place in the surface and its selection; the undo
 // puts 1039 back.
 TEST_F(UndoTable, ThePanesModelChangeIsThePointsItShows) {
@@ -544,8 +546,7 @@ TEST_F(UndoTable, ThePanesModelChangeIsThePointsItShows) {
         return -1;
     };
     auto treeOutOfTheModel = [&] {
-        for (int row : SelectionSync::SelectedRows(feat)) feat.SetIsSelected(row, false);
-        feat.SetIsSelected(rowOf("1038"), true); // left selected by an earlier command
+        ASSERT_TRUE(Run("find 1038")); // selected earlier, in the grids and the drawing
         feat.SetRow(rowOf("1039"));
         SurveyWindows& panes = p().program->Root().SurveyPanes();
         panes.ShowSurveyProperties();
@@ -811,16 +812,92 @@ TEST_F(UndoTable, TheDisplaySwitchesStayThroughTheUndoOfTheEditBeforeThem) {
 }
 
 // A layer made current by "clayer" goes with its undo: it is neither in the
-// drawing nor current afterwards, and a text placed next is not drawn on it.
+// drawing nor current afterwards (the current layer is the one before it, not
+// the layer the drawing drew on last), and a text placed next is not drawn on
+// it; its redo makes it current again.
 TEST_F(UndoTable, AnUndoneCurrentLayerIsNoLongerCurrent) {
     ASSERT_TRUE(Open());
     const cadengine::Document& drawing = p().program->CAD().Drawing();
+    const auto current = [&] {
+        Run("clayer");
+        const std::string said = Tail();
+        const std::size_t at = said.rfind("Current layer: ");
+        return at == std::string::npos ? said
+                                       : said.substr(at + 15, said.find_first_of("\r\n", at) - at - 15);
+    };
+    const std::string before = current();
     ASSERT_TRUE(Run(Step{"clayer NEWL", {"No"}})) << Tail();
     ASSERT_NE(drawing.Layers().Find("NEWL"), nullptr);
     ASSERT_TRUE(Run("undo")) << Tail();
     EXPECT_EQ(drawing.Layers().Find("NEWL"), nullptr);
+    EXPECT_EQ(current(), before);
+    ASSERT_TRUE(Run("redo")) << Tail();
+    EXPECT_EQ(current(), "NEWL");
+    ASSERT_TRUE(Run("undo")) << Tail();
     ASSERT_TRUE(Run(Step{"text", {"HELLO"}, {{5130, 8010}}})) << Tail();
     EXPECT_EQ(drawing.Layers().Find("NEWL"), nullptr) << "the text brought the undone layer back";
+    int onBefore = 0;
+    for (const auto& e : drawing.Model().entities)
+        onBefore += e->layer == before && e->Kind() == cadengine::EntityKind::Text;
+    EXPECT_GT(onBefore, 0) << "the text is on the current layer, " << before;
+}
+
+// Every undo and redo names what it took back or did again: two windows and
+// two edits undone one by one take back the Adjust Level, then the window
+// (a scripted window is a step of its own, listed under its tool's caption),
+// each said; the redo then does the window again (the Adjust Level went with
+// the second undo).
+TEST_F(UndoTable, EveryUndoAndRedoNamesWhatItTookBackOrDidAgain) {
+    ASSERT_TRUE(Open());
+    for (const Step& step :
+         {Step{"select JUSTWINDOW 5054.9,8034.9,-1000,5055.1,8035.1,1000"}, Step{"rclick Erase"},
+          Step{"select JUSTWINDOW 5014.9,8019.9,-1000,5015.1,8020.1,1000"},
+          Step{"rclick Adjust Level", {"+0.5"}}})
+        ASSERT_TRUE(Run(step)) << Tail();
+    const std::vector<std::pair<const char*, const char*>> told = {
+        {"undo", "Undo: Adjust Level"}, {"undo", "Undo: Select Features"}, {"redo", "Redo: Select Features"}};
+    for (const auto& [line, said] : told) {
+        ASSERT_TRUE(Run(line)) << Tail();
+        EXPECT_NE(Tail().find(said), std::string::npos) << line << ": " << Tail();
+    }
+}
+
+// "saveas" of a drawing empties the undo list as every save does, saying
+// what it wrote: the drawing, no project.
+TEST_F(UndoTable, ASaveAsOfTheDrawingSaysWhyTheUndoListWent) {
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Run(Step{"text", {"HELLO"}, {{5130, 8010}}})) << Tail();
+    const std::string dxf = p().folder.root() + "/A.dxf";
+    ASSERT_TRUE(Run("saveas " + dxf)) << Tail();
+    EXPECT_NE(Tail().find("\"saveas\" emptied the undo list: it wrote the drawing to " + dxf +
+                          " (no project was saved)"),
+              std::string::npos)
+        << Tail();
+    EXPECT_EQ(Tail().find("the saved project starts a new history"), std::string::npos) << Tail();
+}
+
+// After an edit of the surface, the Fly shows every listed section again (a
+// fly-through that ended at the last one starts again from the first), and
+// the volumes count every listed section of the surface as it is: those of a
+// new set of the same sections.
+TEST_F(UndoTable, TheSectionsVolumesAndFlyFollowAnEditOfTheSurface) {
+    const Step sections{"xsect2", {}, {{5010, 8015}, {5110, 8095}}};
+    const auto volumes = [&] {
+        EXPECT_TRUE(Run("xsectvolumes")) << Tail();
+        std::ifstream in(vn::App().strWorkFolder + "/volume.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Run(sections)) << Tail();
+    ASSERT_TRUE(Run("xsectfly")) << Tail();
+    ASSERT_TRUE(Run("select JUSTWINDOW 5054.9,8034.9,-1000,5055.1,8035.1,1000"));
+    ASSERT_TRUE(Run(Step{"rclick Adjust Level", {"+5"}})) << Tail();
+    ASSERT_TRUE(Run("xsectfly")) << Tail();
+    EXPECT_NE(Tail().find("sections shown from CH 0.000 to CH 128.000"), std::string::npos) << Tail();
+    const std::string edited = volumes();
+    ASSERT_TRUE(Run("xsectclose")) << Tail();
+    ASSERT_TRUE(Run(sections)) << Tail();
+    EXPECT_EQ(edited, volumes()) << "the volumes of the sections made again over the edited surface";
 }
 
 // The sections follow the undo of the command that set them up, and of the
@@ -843,6 +920,30 @@ TEST_F(UndoTable, TheSectionsFollowTheUndoOfTheCommandsThatOpenAndCloseThem) {
     ASSERT_TRUE(Run("undo")) << Tail();
     EXPECT_TRUE(Run("xsectclose")) << "the sections did not open again: " << Tail();
     EXPECT_EQ(EntitiesOn(drawing, "$XSECT"), before);
+}
+
+} // namespace
+
+namespace {
+
+// The Survey Properties pane shows the point the user is on, found by its
+// shot: after the undo and the redo of a feature change in the pane (the
+// point's row of the tree moved, another point now at its old row), and
+// after a rename; a rename leaves no selection behind.
+TEST_F(UndoTable, TheSurveyPropertiesPaneShowsThePointTheUserIsOn) {
+    frmSurveyProp& pane = p().program->Root().SurveyPanes().Properties();
+    OrlithGrid& feat = p().program->Grids().gridFeat;
+    ASSERT_TRUE(Open());
+    ASSERT_NO_FATAL_FAILURE(SwitchFeature(p(), "1060", "TREE"));
+    ASSERT_EQ(pane.txtID.text, "1060");
+    for (const char* line : {"undo", "redo", "undo"}) {
+        ASSERT_TRUE(Run(line)) << Tail();
+        EXPECT_EQ(pane.txtID.text, "1060") << "after the " << line;
+    }
+    ASSERT_TRUE(Open());
+    RenamePoint(p(), "1034", "B1034");
+    EXPECT_EQ(pane.txtID.text, "B1034");
+    EXPECT_EQ(SelectionSync::SelectedRows(feat), std::vector<int>{});
 }
 
 } // namespace

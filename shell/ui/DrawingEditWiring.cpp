@@ -463,20 +463,6 @@ cad::DrawingEditPorts WireDrawingEditMenus(CommandKeywordTable& table, frmAlpha&
         };
     }
     RegisterShellWindowCommands(table, alpha, cad, window, c->clicks_);
-    // A layer made current by a command ("clayer") goes back and forth with its
-    // undo and redo: the layer box follows the drawing's current layer when
-    // they changed it.
-    auto activeBefore = std::make_shared<std::string>();
-    CommandUndo& undo = alpha.Undo();
-    undo.replaying = [c, activeBefore, previous = undo.replaying] {
-        if (previous) previous();
-        *activeBefore = c->cad_.Control().Drawing().settings.activeLayer;
-    };
-    undo.replayed = [c, activeBefore, previous = undo.replayed] {
-        if (previous) previous();
-        const std::string& active = c->cad_.Control().Drawing().settings.activeLayer;
-        if (active != *activeBefore && !active.empty()) c->toolbar.SetLayerBox(active);
-    };
     CadInputPort& input = cad.Control();
     // A prompt cancelled leaves the edit's command without an undo entry,
     // unless the edit changed something after all.

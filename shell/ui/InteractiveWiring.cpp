@@ -448,6 +448,7 @@ public:
         const MenuEntry* entry = FindShownEntry(menu, caption);
         if (!entry)
             vn::RefuseInput("\"" + caption + "\" is not in the right-click menu now; nothing changed");
+        alpha_.Undo().CaptionRunningEntry(PlainCaption(entry->caption));
         entry->run();
     }
     void PopUpMenu() {

@@ -95,11 +95,9 @@ void CommandUndo::DropRedoThatNoLongerFits(const std::string& name) {
     if (std::all_of(recorders_.begin(), recorders_.end(),
                     [id](UndoRecorder* r) { return r->RedoStillFits(id); }))
         return;
-    const std::string caption = waiting->caption;
+    const std::string step = StepName(*waiting);
     DropUndoneEntries();
-    Tell("\"" + name + "\" changed what the redo of " +
-         (caption.starts_with("Undo ") ? caption.substr(5) : caption) +
-         " would give back: there is nothing to redo");
+    Tell("\"" + name + "\" changed what the redo of " + step + " would give back: there is nothing to redo");
 }
 
 void CommandUndo::ForgetThrough(std::int32_t id) {
@@ -222,8 +220,15 @@ void CommandUndo::PerformUndo(std::int32_t id) {
         if (!UndoToolEnabled() || id <= 0) vn::RefuseInput("There is nothing to undo", 1008, "PerformUndo");
         if (replaying) replaying();
         UndoGroupsFrom(id);
-        while (!entries_.empty() && entries_.front().id != id) entries_.erase(entries_.begin());
-        if (!entries_.empty()) entries_.front().visible = false;
+        std::vector<std::string> newer; // the steps newer than the id's, taken back with it
+        while (!entries_.empty() && entries_.front().id != id) {
+            if (entries_.front().visible) newer.push_back(StepName(entries_.front()));
+            entries_.erase(entries_.begin());
+        }
+        if (!entries_.empty()) {
+            entries_.front().visible = false;
+            Tell("Undo: " + StepName(entries_.front()) + TheNewer(newer));
+        }
         // Until a command opens a group, the grids record nothing: a change
         // they recorded now (a selection) would be written over the rows the
         // redo replays.
@@ -251,10 +256,28 @@ void CommandUndo::PerformRedo() {
             group.applied = true;
         }
         entry->visible = true;
+        Tell("Redo: " + StepName(*entry));
         if (!RedoToolEnabled()) StartGroup("", false); // recording again, in a group of its own
         Changed();
         if (replayed) replayed();
     });
+}
+
+void CommandUndo::CaptionRunningEntry(const std::string& caption) {
+    if (commandGroup_ == 0 || entries_.empty() || entries_.front().id != commandGroup_) return;
+    entries_.front().caption = "Undo " + caption;
+    Changed();
+}
+
+std::string CommandUndo::StepName(const UndoEntry& entry) {
+    return entry.caption.starts_with("Undo ") ? entry.caption.substr(5) : entry.caption;
+}
+
+std::string CommandUndo::TheNewer(const std::vector<std::string>& newer) {
+    if (newer.empty()) return {};
+    std::string text = " (and the newer step" + std::string(newer.size() > 1 ? "s " : " ");
+    for (std::size_t i = 0; i < newer.size(); ++i) text += (i ? ", " : "") + newer[i];
+    return text + ")";
 }
 
 void CommandUndo::ResetAllUndo(const std::string& why) {
@@ -268,13 +291,20 @@ void CommandUndo::ResetAllUndo(const std::string& why) {
 void CommandUndo::Leave(const std::string& name) {
     const auto last = std::find(running_.rbegin(), running_.rend(), name);
     if (last != running_.rend()) running_.erase(std::next(last).base());
+    if (std::find(running_.begin(), running_.end(), runReason_.first) == running_.end()) runReason_ = {};
+}
+
+void CommandUndo::EmptiesBecause(const std::string& command, const std::string& reason) {
+    if (!running_.empty() && running_.back() == command) runReason_ = {command, reason};
 }
 
 std::string CommandUndo::EmptiedLine(const std::string& why) const {
     // The command the user ran, rather than one it runs inside ("comps" runs a reprocess).
     for (const std::string& name : running_) {
         const vn::CommandRow* row = vn::FindCommandRow(name);
-        if (row && vn::MayEmptyTheUndoList(*row)) return vn::EmptiedTheUndoListLine(*row);
+        if (!row || !vn::MayEmptyTheUndoList(*row)) continue;
+        if (name == runReason_.first) return "\"" + name + "\" emptied the undo list: " + runReason_.second;
+        return vn::EmptiedTheUndoListLine(*row);
     }
     return "The undo list was emptied" + (why.empty() ? std::string() : ": " + why);
 }

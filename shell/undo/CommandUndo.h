@@ -66,9 +66,16 @@ public:
     // that recorded no change leaves no entry. Returns whether it recorded one.
     bool RecordEdit(const std::string& caption, const std::function<void()>& edit);
 
-    // Undo back to the entry with the id, that entry included.
+    // The running command's entry takes the caption of the edit it runs (a
+    // right-click entry run by its caption, "rclick Adjust Level", is
+    // "Undo Adjust Level", as the entry chosen on screen is).
+    void CaptionRunningEntry(const std::string& caption);
+    // Undo back to the entry with the id, that entry included; the user is
+    // told what was taken back ("Undo: Adjust Level", with the newer steps
+    // taken back with it).
     void PerformUndo(std::int32_t id);
-    // Redo the first entry, when an undo hid it.
+    // Redo the first entry, when an undo hid it; the user is told what was
+    // done again ("Redo: Adjust Level").
     void PerformRedo();
     // Empties the list and the recorders' histories. When the list held an
     // entry the user is told why: the reason of the outermost running command
@@ -76,6 +83,10 @@ public:
     // emptied: ..."). Only those commands empty it; `why` names the cause of
     // an emptying no row foresees.
     void ResetAllUndo(const std::string& why = {});
+    // The running command, when it is the one named, empties the list for
+    // this reason this time (a "saveas" that writes a drawing, not the
+    // project), in place of its row's.
+    void EmptiesBecause(const std::string& command, const std::string& reason);
     void CheckCannotUndo();
     void DisableAllUndo();
     void EnableAllUndo();
@@ -128,6 +139,10 @@ private:
     void WithdrawUnchangedEntry();
     // The command's bracket has closed: it no longer runs.
     void Leave(const std::string& name);
+    // An entry's step as the user knows it: its caption without "Undo ".
+    static std::string StepName(const UndoEntry& entry);
+    // " (and the newer steps A, B)" for the steps an undo took back with its own.
+    static std::string TheNewer(const std::vector<std::string>& newer);
     // The line telling that the list was emptied, and why.
     std::string EmptiedLine(const std::string& why) const;
     void Changed() {
@@ -143,4 +158,6 @@ private:
     std::int32_t commandGroup_ = 0;    // the group the running command opened, 0 when none
     std::int32_t cancelledGroup_ = 0;  // the group of a command refused or cancelled
     std::vector<std::string> running_; // the commands running, the innermost last
+    // The reason a running command gave for this run (EmptiesBecause), by its name.
+    std::pair<std::string, std::string> runReason_;
 };

@@ -3,8 +3,6 @@
 #include "core/hosts/CadEntitiesPort.h"
 #include "survey/OrlithGrid.h"
 
-#include <vector>
-
 void CadUndoRecorder::StartUndoGroup(std::int32_t id) {
     cad_.StartUndoGroup(id);
 }
@@ -25,20 +23,13 @@ void GridUndoRecorder::StartUndoGroup(std::int32_t id) {
     grid_.History().StartUndoGroup(id);
     groupStart_ = grid_.History().UndoPosition();
 }
-namespace {
-std::vector<int> SelectedRows(OrlithGrid& grid) {
-    return grid.VSFlexgrid().Selection().SelectedRowList();
-}
-} // namespace
-
+// The grid's data alone: its rows' marks (the user's selection) are the
+// selection recorder's (SelectionUndo.h).
 void GridUndoRecorder::Undo(std::int32_t id) {
     grid_.History().Undo(id);
-    undoneSelection_ = SelectedRows(grid_);
 }
 void GridUndoRecorder::Redo(std::int32_t id) {
-    const bool selectionAsUndone = SelectedRows(grid_) == undoneSelection_;
-    grid_.History().Redo(id, selectionAsUndone);
-    if (selectionAsUndone) undoneSelection_ = SelectedRows(grid_);
+    grid_.History().Redo(id);
 }
 void GridUndoRecorder::ResetUndo() {
     grid_.History().ResetUndo();

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 class CadEntitiesPort;
 class OrlithGrid;
@@ -58,8 +57,4 @@ public:
 private:
     OrlithGrid& grid_;
     int groupStart_ = 0; // the history's position when the group opened
-    // The selected rows as the last undo left them: a redo puts back the
-    // selection its command left only when the user has not chosen another
-    // since (a selection made while the redo waited is the user's to keep).
-    std::vector<int> undoneSelection_;
 };

@@ -1,7 +1,6 @@
 #include "SelectionUndo.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -11,80 +10,77 @@ SelectionUndoRecorder::Shots Sorted(SelectionUndoRecorder::Shots shots) {
     return shots;
 }
 
-// The shots the last look saw selected that are selected no more in the
-// drawing but still in the grids: a command drew them again (under new
-// handles) without taking them out of the selection.
-SelectionUndoRecorder::Shots Redrawn(const SelectionUndoRecorder::Shots& seen,
-                                     const SelectionUndoRecorder::Shots& now,
-                                     const SelectionUndoRecorder::Shots& grids) {
-    SelectionUndoRecorder::Shots lost, redrawn;
-    std::set_difference(seen.begin(), seen.end(), now.begin(), now.end(), std::back_inserter(lost));
-    std::set_intersection(lost.begin(), lost.end(), grids.begin(), grids.end(), std::back_inserter(redrawn));
-    return redrawn;
-}
-
 } // namespace
 
-// What changed since the last look is the user's choice: a change of the
-// listed group open, else a change of the user's in the group open (a find, a
-// window in the drawing, a selection while a redo waits). A point drawn
-// again stays selected.
 void SelectionUndoRecorder::settle() {
-    Shots now = Sorted(access_.taken());
-    if (now == seen_) return;
-    if (const Shots redrawn = Redrawn(seen_, now, Sorted(access_.gridsSelected())); !redrawn.empty()) {
-        Shots whole;
-        std::set_union(now.begin(), now.end(), redrawn.begin(), redrawn.end(), std::back_inserter(whole));
-        access_.put(whole);
-        now = Sorted(access_.taken());
-        if (now == seen_) return;
-    }
-    if (open_ > 0) {
-        auto [change, added] = changes_.try_emplace(open_);
-        if (added) change->second.before = seen_;
-        change->second.after = now;
-        if (change->second.before == now) changes_.erase(change);
-    } else if (group_ > 0) {
-        usersChanges_.insert(group_);
-    }
-    chosen_ = seen_ = now;
+    seen_ = Sorted(access_.settle(seen_));
 }
 
 void SelectionUndoRecorder::put(const Shots& shots) {
     access_.put(shots);
-    seen_ = Sorted(access_.taken());
+    seen_ = Sorted(access_.settle(shots));
 }
 
-void SelectionUndoRecorder::StartUndoGroup(std::int32_t id, bool listed) {
+void SelectionUndoRecorder::closeGroup() {
+    if (group_ == 0) return;
     settle();
+    if (seen_ != groupBefore_) changes_[group_] = Change{groupBefore_, seen_};
+    group_ = 0;
+}
+
+// Every group records, listed or not. A selection made while a redo waits
+// is the user's, no step of the undo: the command that made it leaves no
+// entry for it (and its change goes with the entry, Withdrawn), unless it
+// changed the project too.
+void SelectionUndoRecorder::StartUndoGroup(std::int32_t id, bool listed) {
+    closeGroup();
     group_ = id;
-    open_ = listed && !access_.redoWaits() ? id : 0;
+    listed_ = listed;
+    waiting_ = access_.redoWaits();
+    groupBefore_ = seen_;
+}
+
+// A command that left no entry: what it did to the selection is no step.
+void SelectionUndoRecorder::Withdrawn(std::int32_t id) {
+    if (group_ == id) {
+        settle();
+        group_ = 0;
+    }
+    changes_.erase(id);
+}
+
+void SelectionUndoRecorder::EndGroup() {
+    closeGroup();
 }
 
 bool SelectionUndoRecorder::ChangedInGroup() {
+    if (group_ == 0 || !listed_ || waiting_) return false;
     settle();
-    return open_ > 0 && changes_.count(open_) > 0;
+    return seen_ != groupBefore_;
 }
 
-// A step's own change puts its selection back; a change of the user's made in
-// the group stays, and the grids, which put their rows back, follow it.
-void SelectionUndoRecorder::replayed(std::int32_t id, bool undo) {
+// The group's change puts back the selection before it; a group that changed
+// none leaves the selection as it is (put whole again, whatever the other
+// recorders replayed: a row's mark, an entity drawn highlighted).
+void SelectionUndoRecorder::Undo(std::int32_t id) {
+    if (group_ == id) closeGroup(); // a refused command's group, still open
     const auto change = changes_.find(id);
-    if (change == changes_.end()) {
-        if (usersChanges_.count(id)) access_.gridsFollow();
-        return;
-    }
-    if (undo && !change->second.usersKept) chosen_ = change->second.before;
-    if (!undo) {
-        change->second.usersKept = chosen_ != change->second.before;
-        if (!change->second.usersKept) chosen_ = change->second.after;
-    }
-    put(chosen_);
+    put(change == changes_.end() ? seen_ : change->second.before);
+    replayed_ = seen_;
+}
+
+// The selection the group left, unless the user chose another since the
+// last undo or redo.
+void SelectionUndoRecorder::Redo(std::int32_t id) {
+    const auto change = changes_.find(id);
+    const bool usersOwn = seen_ != replayed_;
+    put(change == changes_.end() || usersOwn ? seen_ : change->second.after);
+    if (!usersOwn) replayed_ = seen_;
 }
 
 void SelectionUndoRecorder::ResetUndo() {
     changes_.clear();
-    usersChanges_.clear();
-    open_ = 0;
-    seen_ = chosen_ = Sorted(access_.taken());
+    group_ = 0;
+    settle();
+    replayed_ = seen_;
 }

@@ -64,11 +64,25 @@ bool WorkFilePlaces::Tracked(const std::string& path) const {
 // the model in use), its report aside, and the files of a ".$$$" folder.
 bool WorkFilePlaces::Counts(const std::string& path) const {
     if (IsReport(path)) return false;
+    if (fs::path(path).parent_path().string() != folder_)
+        return true; // in a ".$$$" folder, or the model's own
+    return IsModelFile(path);
+}
+
+bool WorkFilePlaces::IsModelInUse(const std::string& path) const {
+    if (IsReport(path) || modelStem_.empty()) return false;
+    const std::string name = Upper(fs::path(path).filename().string());
+    return name.compare(0, modelStem_.size() + 1, modelStem_ + ".") == 0;
+}
+
+bool WorkFilePlaces::IsModelFile(const std::string& path) const {
+    if (IsReport(path)) return false;
     const fs::path file(path);
     const std::string name = Upper(file.filename().string());
     if (!modelStem_.empty() && name.compare(0, modelStem_.size() + 1, modelStem_ + ".") == 0) return true;
-    if (file.parent_path().string() != folder_) return true; // in a ".$$$" folder, or the model's own
-    return name.compare(0, 7, "SURFACE") == 0;
+    const std::string parent = file.parent_path().string();
+    if (parent == folder_) return name.compare(0, 7, "SURFACE") == 0;
+    return !modelFolder_.empty() && parent == modelFolder_;
 }
 
 std::vector<std::string> WorkFilePlaces::TrackedFiles() const {

@@ -34,6 +34,12 @@ public:
     bool Tracked(const std::string& path) const;
     // A change of the path is a change of the project.
     bool Counts(const std::string& path) const;
+    // A file of a surface model (the work folder's "SURFACE..." ones and those
+    // of the model in use), its report aside.
+    bool IsModelFile(const std::string& path) const;
+    // A file of the surface model in use (the one made from the survey), its
+    // report aside.
+    bool IsModelInUse(const std::string& path) const;
     // Every kept file there is now, listed from the folders.
     std::vector<std::string> TrackedFiles() const;
 

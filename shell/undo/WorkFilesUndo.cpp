@@ -48,8 +48,10 @@ void WorkFilesUndoRecorder::Settle() {
     if (modelText != modelText_) {
         modelText_ = std::move(modelText);
         // The model in use: its files are the project's wherever it lies. A
-        // model elsewhere that comes into view is taken as it is.
-        if (places_.FollowModel(Normal(modelText_))) looks_.SeeUnseen();
+        // model elsewhere that comes into view is taken as it is; one in the
+        // work folder was looked at all along (one made where there was none
+        // is a change of the command that made it).
+        if (places_.FollowModel(Normal(modelText_)) && !places_.ModelFolder().empty()) looks_.SeeUnseen();
     }
     looks_.Look([this](const WorkFileLooks::Change& change) { Changed(change); });
     KeepWithinBound();
@@ -63,16 +65,25 @@ void WorkFilesUndoRecorder::Changed(const WorkFileLooks::Change& change) {
         quiet_.insert(change.path);
         return;
     }
-    if (open_ == 0) return;
+    const std::int32_t id = GroupOf(change.path);
+    if (id == 0) return;
     if (!change.held) {
         cannotUndo_ = true; // what the file was, or is, is not held: nothing before this can be undone
         return;
     }
-    Change& group = changes_[open_];
+    Change& group = changes_[id];
     auto [file, added] = group.files.try_emplace(change.path);
     if (added) file->second.before = change.before;
     file->second.after = change.now;
     group.counts = group.counts || places_.Counts(change.path);
+}
+
+std::int32_t WorkFilesUndoRecorder::GroupOf(const std::string& path) const {
+    if (open_ != 0) return open_;
+    if (!places_.IsModelInUse(path)) return 0;
+    for (auto id = listed_.rbegin(); id != listed_.rend(); ++id)
+        if (!undone_.count(*id)) return *id;
+    return 0;
 }
 
 // A piece shared by several copies (the parts of a file a change left as they
@@ -106,6 +117,7 @@ void WorkFilesUndoRecorder::KeepWithinBound() {
 void WorkFilesUndoRecorder::StartUndoGroup(std::int32_t id, bool listed) {
     Settle();
     open_ = listed ? id : 0;
+    if (listed) listed_.insert(id);
     recording_ = true;
 }
 
@@ -133,16 +145,20 @@ void WorkFilesUndoRecorder::WriteBack(std::int32_t id, bool undo) {
 
 void WorkFilesUndoRecorder::Undo(std::int32_t id) {
     WriteBack(id, true);
+    undone_.insert(id);
 }
 
 void WorkFilesUndoRecorder::Redo(std::int32_t id) {
     WriteBack(id, false);
+    undone_.erase(id);
 }
 
 void WorkFilesUndoRecorder::ResetUndo() {
     Settle();
     changes_.clear();
     quiet_.clear();
+    listed_.clear();
+    undone_.clear();
     open_ = 0;
     forgotten_ = 0;
     cannotUndo_ = false;
@@ -156,10 +172,14 @@ bool WorkFilesUndoRecorder::ChangedInGroup() {
 
 // A file that changed while the redo waited, unrecorded, would be written over
 // by the redo: what the redo gives back is no longer what its command gave. A
-// surface model's report is no such change: each query of the model writes it
-// afresh, and the redo gives back the one its command left.
+// surface model made or changed then was made from the survey the redo would
+// change: kept, it would be a model of another survey. A surface model's
+// report is no such change: each query of the model writes it afresh, and the
+// redo gives back the one its command left.
 bool WorkFilesUndoRecorder::RedoStillFits(std::int32_t firstUndone) {
     Settle();
+    for (const std::string& path : quiet_)
+        if (places_.IsModelInUse(path)) return false;
     for (auto change = changes_.lower_bound(firstUndone); change != changes_.end(); ++change)
         for (const auto& [path, file] : change->second.files)
             if (quiet_.count(path) && !WorkFilePlaces::IsReport(path)) return false;

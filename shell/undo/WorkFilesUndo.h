@@ -12,8 +12,12 @@
 // redo put it back (a file the command made goes with its undo, one it
 // removed comes back). A change made while no listed group is open (by a
 // command that changes no data, or between commands: the list of linked
-// files, a model shown for the first time) is no command's: no undo takes it
-// back. A group holds only the files that changed in it.
+// files) is no command's: no undo takes it back. A surface model made or
+// changed so (a model shown for the first time) is made from the survey as
+// the newest step in force left it: it goes to that step, whose undo takes
+// the survey back, so that no undo leaves a model of a survey it took back;
+// one made while a redo waits ends the redo (RedoStillFits). A group holds
+// only the files that changed in it.
 //
 // Memory: what the copies take, the last look's and every group's, stays
 // within the bound given (kDefaultBound unless a test gives another): past it
@@ -57,6 +61,7 @@ public:
     void Undo(std::int32_t id) override;
     void Redo(std::int32_t id) override;
     void ResetUndo() override;
+    void Withdrawn(std::int32_t id) override { listed_.erase(id); }
     bool CannotUndo() override { return cannotUndo_; }
     void SetRecording(bool on) override { recording_ = on; }
     bool ChangedInGroup() override;
@@ -83,6 +88,9 @@ private:
 
     void Settle();
     void Changed(const WorkFileLooks::Change& change);
+    // The group a change goes to: the listed group open, else for a file of
+    // the surface model in use the newest listed group in force; 0 for none.
+    std::int32_t GroupOf(const std::string& path) const;
     void WriteBack(std::int32_t id, bool undo);
     void KeepWithinBound();
 
@@ -93,8 +101,9 @@ private:
     WorkFileLooks looks_;
     std::string folderText_, modelText_; // the sources' texts as last read
     std::map<std::int32_t, Change> changes_;
-    std::set<std::string> quiet_; // files changed while not recording (a redo waiting)
-    std::int32_t open_ = 0;       // the listed group open, 0 when none
+    std::set<std::string> quiet_;            // files changed while not recording (a redo waiting)
+    std::int32_t open_ = 0;                  // the listed group open, 0 when none
+    std::set<std::int32_t> listed_, undone_; // the listed groups, and those undone
     std::int32_t forgotten_ = 0;
     bool recording_ = true;
     bool cannotUndo_ = false;

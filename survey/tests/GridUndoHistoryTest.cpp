@@ -137,7 +137,8 @@ TEST(GridUndoHistory, CellPropertiesOfARangeAreUndoneAndRedone) {
 
 // Whether a command's rows would change the grid when undone: moving the
 // current row or column, or writing a cell's own text back, records rows that
-// an undo passes over or that put back what is there; a new text, a selection
+// an undo passes over or that put back what is there; a row selected is no
+// change of the grid's data (the user's selection, not recorded); a new text
 // or a new row is a change.
 TEST(GridUndoHistory, ChangedSinceCountsOnlyRowsWhoseUndoChangesTheGrid) {
     struct Case {
@@ -156,7 +157,8 @@ TEST(GridUndoHistory, ChangedSinceCountsOnlyRowsWhoseUndoChangesTheGrid) {
          false},
         {"a cell's own text written back", [](OrlithGrid& g) { g.SetTextMatrix(2, 1, "2.1"); }, false},
         {"a new text", [](OrlithGrid& g) { g.SetTextMatrix(2, 1, "moved"); }, true},
-        {"a row selected", [](OrlithGrid& g) { g.SetIsSelected(3, true); }, true},
+        {"a row selected (the user's selection, no data)", [](OrlithGrid& g) { g.SetIsSelected(3, true); },
+         false},
         {"a row added", [](OrlithGrid& g) { g.AddItem("4.0\t4.1"); }, true},
         {"the current row moved, then a text",
          [](OrlithGrid& g) {

@@ -170,7 +170,6 @@ TEST(OrlithGrid, UndoAndRedoOfMixedCodesRestoreEveryCellAndProperty) {
     grid.SetTextMatrix(2, "373839", "1.000,2.000,3.000");
     grid.Columns().SetHidden(0, true);
     grid.SetRowHidden(5, true);
-    grid.SetIsSelected(6, true);
     grid.SetMergeRow(1, true);
     grid.Columns().SetComboList(2, "a|b");
     grid.Settings().SetFontSize(10.5f);
@@ -189,9 +188,9 @@ TEST(OrlithGrid, UndoAndRedoOfMixedCodesRestoreEveryCellAndProperty) {
     EXPECT_EQ(grid.VSFlexgrid(), before);
     grid.History().Redo(1);
     EXPECT_EQ(grid.VSFlexgrid(), after);
-    EXPECT_EQ(grid.History().UndoTable().TextMatrix(12, 2), "8.25");
-    EXPECT_EQ(grid.History().UndoTable().TextMatrix(12, 3), "10.5");
-    EXPECT_EQ(grid.History().UndoTable().TextMatrix(14, 3), "True");
+    EXPECT_EQ(grid.History().UndoTable().TextMatrix(11, 2), "8.25");
+    EXPECT_EQ(grid.History().UndoTable().TextMatrix(11, 3), "10.5");
+    EXPECT_EQ(grid.History().UndoTable().TextMatrix(13, 3), "True");
 }
 
 // The current cell, column widths and redraw are recorded but not replayed;

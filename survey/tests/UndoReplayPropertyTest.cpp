@@ -2,7 +2,9 @@
 // gives back the starting grid exactly; redone oldest first, the final grid.
 // Added nodes are undone by finding them through the outline, which a removed row
 // (restored with its texts only) no longer gives: the node edits run in a second
-// mix without removals.
+// mix without removals. Rows are selected among the edits: a row's mark is no
+// data of the grid, neither recorded nor replayed, so the grids are compared
+// without their marks.
 #include "survey/OrlithGrid.h"
 #include "survey/OrlithNode.h"
 
@@ -68,6 +70,12 @@ private:
     bool withNodes_;
 };
 
+// The grid with no row marked selected: its data.
+vn::grid::Grid Unmarked(vn::grid::Grid grid) {
+    for (int row : grid.Selection().SelectedRowList()) grid.Selection().SetIsSelected(row, false);
+    return grid;
+}
+
 } // namespace
 
 TEST(UndoReplay, RandomEditsUndoToTheStartAndRedoToTheEnd) {
@@ -80,7 +88,7 @@ TEST(UndoReplay, RandomEditsUndoToTheStartAndRedoToTheEnd) {
         inner.SetSetting(vn::grid::GridSetting::SelectionMode, vn::grid::SelectionListBox);
         for (int r = 0; r < 6; ++r)
             for (int c = 0; c < 4; ++c) inner.SetTextMatrix(r, c, std::to_string(r * 10 + c));
-        const vn::grid::Grid start = inner;
+        const vn::grid::Grid start = Unmarked(inner);
 
         RandomEdits edits(seed, withNodes);
         const int groups = 5;
@@ -88,11 +96,11 @@ TEST(UndoReplay, RandomEditsUndoToTheStartAndRedoToTheEnd) {
             grid.History().StartUndoGroup(1000 + id);
             for (int n = 0; n < 12; ++n) edits.Apply(grid);
         }
-        const vn::grid::Grid end = inner;
+        const vn::grid::Grid end = Unmarked(inner);
 
         for (int id = groups; id >= 1; --id) grid.History().Undo(1000 + id);
-        ASSERT_EQ(inner, start) << "seed " << seed;
+        ASSERT_EQ(Unmarked(inner), start) << "seed " << seed;
         for (int id = 1; id <= groups; ++id) grid.History().Redo(1000 + id);
-        ASSERT_EQ(inner, end) << "seed " << seed;
+        ASSERT_EQ(Unmarked(inner), end) << "seed " << seed;
     }
 }

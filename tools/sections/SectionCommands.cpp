@@ -346,7 +346,10 @@ void SectionViewButtons::AddToPlan() {
 
 void SectionViewButtons::Fly() {
     if (!Usable(sections_)) return;
-    const double from = sections_.settings.dChainage;
+    // A fly-through from the end of the range starts again from the first section.
+    const SectionScrollBar& scroll = sections_.navigation.scroll;
+    const double from =
+        scroll.value + 1 >= scroll.max ? sections_.navigation.RowChainage(1) : sections_.settings.dChainage;
     const int before = sections_.redraws;
     sections_.navigation.btnFly_Click();
     if (!sections_.navigation.bFlying)

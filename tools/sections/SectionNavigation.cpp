@@ -111,7 +111,9 @@ void SectionNavigation::btnFly_Click() {
 void SectionNavigation::FlyThrough() {
     Guarded("FlyThrough", kErrFlyThrough, [&] {
         auto now = services_.clockSeconds ? services_.clockSeconds : SteadySeconds;
-        int p = scroll.value;
+        // From the end of the range (a fly-through ended there, and the
+        // surface changed since) it starts again from the first section.
+        int p = scroll.value + 1 >= scroll.max ? scroll.min : scroll.value;
         try {
             do {
                 const double started = now();

@@ -39,8 +39,9 @@ public:
     bool GotoChainage(double chainage);
     // Starts or stops the fly-through.
     void btnFly_Click();
-    // Shows the sections from the scroll value to the end, one whole chainage a
-    // step (ten when a step took over a second), until bFlying is cleared.
+    // Shows the sections from the scroll value (the first, when it is at the
+    // end) to the end, one whole chainage a step (ten when a step took over a
+    // second), until bFlying is cleared.
     void FlyThrough();
     // The chainage of a row of the list (row data, without false chainage).
     double RowChainage(int row) const;

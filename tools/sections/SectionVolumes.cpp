@@ -103,9 +103,28 @@ int frmSections::ListedWithoutAreas() const {
     return without;
 }
 
+// The listed sections without areas of the surface as it is (not drawn since
+// the chainage list was built or the surface changed) are drawn once, the
+// section on show then drawn again: the report counts every listed section.
+void frmSections::HatchListedSections() {
+    if (settings.iSectionMode != 1 || ListedWithoutAreas() == 0) return;
+    const int definitions = grdAreas.Rows() - 2;
+    const double onShow = settings.dChainage;
+    for (int r = 1; r < grdXSChainage.Rows(); ++r) {
+        const double chainage = grdXSChainage.RowData(r).AsNumber();
+        const auto drawn = hatchedChainages_.find(chainage);
+        if (drawn != hatchedChainages_.end() && drawn->second >= definitions) continue;
+        settings.dChainage = chainage;
+        redoSection();
+    }
+    settings.dChainage = onShow;
+    redoSection();
+}
+
 bool frmSections::btnVolumes_Click() {
     return GuardedEvent("btnVolumes_Click", [&] {
         if (FollowSurfaceChanges()) redoSection();
+        HatchListedSections();
         const std::string text = VolumeReportText();
         const std::string path = App().strWorkFolder + "/volume.txt";
         WriteText(path, text);

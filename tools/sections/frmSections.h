@@ -190,6 +190,8 @@ public:
     MaterialRow AreaMaterial(int areaRow) const;
 
 private:
+    // Every listed section drawn that has no areas of the surface as it is.
+    void HatchListedSections();
     void initStyle();
     // The settings of the set closed last, as they were open (its copy of the
     // section line among them); none once another set is set up.

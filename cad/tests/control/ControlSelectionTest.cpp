@@ -214,16 +214,25 @@ TEST_F(ControlSelectionTest, ListingOfOnePointNamesItsSurveyNode) {
     }
 }
 
-TEST_F(ControlSelectionTest, GridRowsFollowOnlyASelectionOfSeveral) {
+// The grids hold the drawing's selection exactly: cleared first, then the
+// rows of what "Click" holds, one point alone as much as several, none when
+// it holds nothing.
+TEST_F(ControlSelectionTest, GridRowsFollowTheSelectionExactly) {
     const std::string a = PointAt(1, 1), b = PointAt(2, 2);
     std::vector<std::string> rows;
     cad.Selection().selectGridRow = [&](const std::string& h) { rows.push_back(h); };
+    cad.Selection().clearGridRows = [&] { rows.push_back("cleared"); };
     cad.Selection().SelectTwoStrings(a, a);
     cad.Selection().MatchVDGridSelection();
-    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(rows, (std::vector<std::string>{"cleared", a}));
+    rows.clear();
     cad.Selection().SelectTwoStrings(a, b);
     cad.Selection().MatchVDGridSelection();
-    EXPECT_EQ(rows, (std::vector<std::string>{a, b}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"cleared", a, b}));
+    rows.clear();
+    cad.Selection().doSelect("CLR", "");
+    cad.Selection().MatchVDGridSelection();
+    EXPECT_EQ(rows, (std::vector<std::string>{"cleared"}));
 }
 
 } // namespace

@@ -38,7 +38,6 @@ struct Case {
 std::vector<Case> Edits() {
     return {
         {"a text changed", [](Grid& g) { g.SetTextMatrix(50, 1, "TREE"); }, 1, 1},
-        {"a row selected", [](Grid& g) { g.Selection().SetIsSelected(7, true); }, 1, 1},
         {"rows removed in the middle",
          [](Grid& g) {
              g.RemoveItem(40);
@@ -104,6 +103,33 @@ TEST(GridChange, UndoAndRedoGiveBackTheGridBeforeAndAfterFromTheRowsTouched) {
         change.Undo(grid);
         EXPECT_EQ(grid, before);
     }
+}
+
+// A row's selected mark is the user's, no data of the grid: marks alone are
+// no change, and an undo or a redo leaves every row the mark it has, a row
+// changed in place included.
+TEST(GridChange, MarksAreNoChangeAndStayThroughUndoAndRedo) {
+    Grid grid = Table(100);
+    GridChange marks(grid);
+    grid.Selection().SetIsSelected(7, true);
+    marks.Finish();
+    EXPECT_TRUE(marks.Empty());
+
+    GridChange change(grid);
+    grid.SetTextMatrix(7, 1, "TREE");
+    grid.SetTextMatrix(8, 1, "TREE");
+    grid.Selection().SetIsSelected(8, true);
+    grid.RemoveItem(20);
+    change.Finish();
+    grid.Selection().SetIsSelected(7, false);
+    grid.Selection().SetIsSelected(30, true);
+    change.Undo(grid);
+    EXPECT_EQ(grid.TextMatrix(7, 1), "KB");
+    EXPECT_EQ(grid.Selection().SelectedRowList(), (std::vector<int>{8, 31}))
+        << "the marks the rows had before the undo, the row put back unmarked";
+    change.Redo(grid);
+    EXPECT_EQ(grid.TextMatrix(8, 1), "TREE");
+    EXPECT_EQ(grid.Selection().SelectedRowList(), (std::vector<int>{8, 30}));
 }
 
 // The rows whose text differs from the row at the same place before, found

@@ -102,11 +102,15 @@ TEST(GridSelectedRows, TheListFollowsEveryChangeOfTheRows) {
     }
 }
 
-// An undo and a redo put rows back, with the marks they had: in place, and
-// with rows added and removed around them.
-TEST(GridSelectedRows, UndoAndRedoPutBackTheMarksOfTheRowsTheyRestore) {
+// An undo and a redo put rows back with the marks the rows have now (a
+// mark is no data of the change): in place, and with rows added and removed
+// around them; the list of the selected rows follows.
+TEST(GridSelectedRows, UndoAndRedoKeepTheMarksTheRowsHave) {
     const std::vector<std::function<void(Grid&)>> edits = {
-        [](Grid& g) { g.Selection().SetIsSelected(3, false); },
+        [](Grid& g) {
+            g.SetTextMatrix(3, 0, "changed");
+            g.Selection().SetIsSelected(3, false);
+        },
         [](Grid& g) {
             g.RemoveItem(8);
             g.Selection().SetIsSelected(10, true);
@@ -120,17 +124,17 @@ TEST(GridSelectedRows, UndoAndRedoPutBackTheMarksOfTheRowsTheyRestore) {
     for (std::size_t i = 0; i < edits.size(); ++i) {
         SCOPED_TRACE(i);
         Grid grid = Marked();
-        const std::vector<int> before = grid.Selection().SelectedRowList();
         GridChange change(grid);
         edits[i](grid);
         change.Finish();
         const std::vector<int> after = grid.Selection().SelectedRowList();
         EXPECT_EQ(after, Walked(grid));
         change.Undo(grid);
-        EXPECT_EQ(grid.Selection().SelectedRowList(), before);
-        EXPECT_EQ(Walked(grid), before);
+        EXPECT_EQ(grid.Selection().SelectedRowList(), Walked(grid));
+        EXPECT_EQ(grid.Selection().SelectedRows(), static_cast<int>(after.size()))
+            << "the rows marked keep their marks; the rows put back come unmarked";
         change.Redo(grid);
-        EXPECT_EQ(grid.Selection().SelectedRowList(), after);
+        EXPECT_EQ(grid.Selection().SelectedRowList(), after) << "the same rows, with the marks they kept";
         EXPECT_EQ(Walked(grid), after);
     }
 }

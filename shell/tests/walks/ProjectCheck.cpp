@@ -315,7 +315,8 @@ void CheckWritten(const std::string& exportName, const std::vector<Written>& rec
         if (!written.count(id) && ++count <= 6) missing += (missing.empty() ? "" : ", ") + Named(*point);
     if (count)
         problems.push_back(exportName + ": " + std::to_string(count) + " live points not written (" +
-                           missing + (count > 6 ? ", ..." : "") + ") though the user made no selection");
+                           missing + (count > 6 ? ", ..." : "") +
+                           ") though the user's selection says nothing otherwise");
 }
 
 // Runs an export as the user does, a command of no undo: the check's exports
@@ -367,6 +368,36 @@ std::vector<std::string> CheckCoordinateFile(const std::string& exportName, cons
                                              const ProjectState& state, bool wholeSurvey) {
     std::vector<std::string> problems;
     CheckWritten(exportName, CommaRecords(path), state, wholeSurvey, false, problems);
+    return problems;
+}
+
+std::vector<std::string> CheckSelectedExport(const std::string& exportName, const std::string& path,
+                                             const ProjectState& state, const std::set<int>& selection) {
+    if (selection.size() < 2) return CheckCoordinateFile(exportName, path, state, true);
+    std::vector<std::string> problems;
+    const std::vector<Written> records = CommaRecords(path);
+    CheckWritten(exportName, records, state, false, false, problems);
+    std::set<std::string> written, wanted;
+    for (const Written& record : records) written.insert(record.id);
+    for (const SurveyPoint& point : state.points)
+        if (point.live && !point.xyzText.empty() && selection.count(point.rawRow)) wanted.insert(point.id);
+    std::vector<std::string> more, fewer;
+    std::set_difference(written.begin(), written.end(), wanted.begin(), wanted.end(),
+                        std::back_inserter(more));
+    std::set_difference(wanted.begin(), wanted.end(), written.begin(), written.end(),
+                        std::back_inserter(fewer));
+    const auto named = [](const std::vector<std::string>& ids) {
+        std::string text;
+        for (std::size_t i = 0; i < ids.size() && i < 6; ++i) text += (i ? ", " : "") + ids[i];
+        return text + (ids.size() > 6 ? ", ..." : "");
+    };
+    if (!more.empty())
+        problems.push_back(exportName + ": writes " + std::to_string(more.size()) +
+                           " points the user's selection of " + std::to_string(wanted.size()) +
+                           " does not hold (" + named(more) + ")");
+    if (!fewer.empty())
+        problems.push_back(exportName + ": " + std::to_string(fewer.size()) +
+                           " points of the user's selection not written (" + named(fewer) + ")");
     return problems;
 }
 
@@ -456,17 +487,18 @@ std::vector<std::string> CheckProject(vn::test::StartedProgram& program, const P
     const std::string xyz = scope.folder + "/check.xyz", setout = scope.folder + "/check-setout.xyz",
                       genio = scope.folder + "/check.gen";
     for (const std::string& file : {xyz, setout, genio}) fs::remove(file);
-    const bool whole = !scope.userSelection;
     // An export of a project without a live point may refuse: there is nothing to write.
     const bool anyLive = std::any_of(state.points.begin(), state.points.end(),
                                      [](const SurveyPoint& point) { return point.live; });
     std::vector<std::string> refusals;
     std::vector<std::string>& exportProblems = anyLive ? problems : refusals;
     if (RunExport(program, "exportxyz " + xyz, {}, exportProblems) && fs::exists(xyz))
-        for (const std::string& problem : CheckCoordinateFile("coordinate export", xyz, state, whole))
+        for (const std::string& problem :
+             CheckSelectedExport("coordinate export", xyz, state, scope.selection))
             problems.push_back(problem);
     if (RunExport(program, "export csv close", {setout}, exportProblems) && fs::exists(setout))
-        for (const std::string& problem : CheckCoordinateFile("setting-out export", setout, state, whole))
+        for (const std::string& problem :
+             CheckSelectedExport("setting-out export", setout, state, scope.selection))
             problems.push_back(problem);
     if (!scope.unchecked.count("genio") && RunExport(program, "exportgenio " + genio, {}, exportProblems) &&
         fs::exists(genio))

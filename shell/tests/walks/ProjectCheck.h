@@ -21,7 +21,8 @@
 //   asked): a point written is a live point at its place, its level written as
 //   missing when it has none (never -999 or 0; the drawing keeps the survey's
 //   mark, and its DXF, which has no missing level, writes such a point flat);
-//   unless the user made a selection, every live point is written; the DXF
+//   every live point is written unless the user's own selection (two points
+//   or more) says otherwise, and then exactly its live points; the DXF
 //   holds every shown triangle of the models shown.
 #include "ProjectState.h"
 
@@ -45,7 +46,10 @@ struct Expectations {
 Expectations ExpectationsOf(const ProjectState& start);
 
 struct CheckScope {
-    bool userSelection = false; // a selection command ran: the exports may write the selection only
+    // The user's own selection in force, by shot (raw row; the one before the
+    // last undone command after an undo): the exports write it, or every live
+    // point when it holds fewer than two.
+    std::set<int> selection;
     bool drawingExport = false; // also the DXF export (it empties the undo list: at the end of a walk)
     std::string folder;         // where the exports are written
     std::set<std::string>
@@ -59,6 +63,11 @@ std::vector<std::string> CheckState(const ProjectState& state, const Expectation
 // state; with wholeSurvey every live point must be in it.
 std::vector<std::string> CheckCoordinateFile(const std::string& exportName, const std::string& path,
                                              const ProjectState& state, bool wholeSurvey);
+// The same, the file written with the user's selection in force: every live
+// point, or the selection's live points alone when it holds two or more.
+std::vector<std::string> CheckSelectedExport(const std::string& exportName, const std::string& path,
+                                             const ProjectState& state,
+                                             const std::set<std::string>& selection);
 // The problems of the drawing's DXF: a point at the level -999 or a label
 // "-999.000"; with triangles, its faces against the shown triangles of the
 // models shown (none missing, none of no triangle).

@@ -5,9 +5,11 @@
 // export, and a level written as -999 or 0 for a shot without one. The day's
 // project as opened has none of them.
 #include "ProjectCheck.h"
+#include "UsersSelection.h"
 #include "Walker.h"
 #include "core/VbNumber.h"
 #include "shell/tests/ShellFixture.h"
+#include "shell/undo/CommandUndo.h"
 #include "survey/frmGrids.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +59,7 @@ std::unique_ptr<Walker> ProjectCheckTest::walker_;
 TEST_F(ProjectCheckTest, TheDaysProjectAsOpenedIsConsistent) {
     const ProjectState state = ReadProject(walker().Program());
     EXPECT_EQ(CheckProject(walker().Program(), state, walker().Expected(),
-                           CheckScope{false, true, walker().Folder(), {}}),
+                           CheckScope{{}, true, walker().Folder(), {}}),
               std::vector<std::string>{});
 }
 
@@ -292,15 +294,69 @@ TEST_F(ProjectCheckTest, NamesAnExportLimitedByASelectionTheUserDidNotMake) {
             grids.gridRAW.SetIsSelected(static_cast<int>(vb::Val(grids.gridFeat.TextMatrix(row, 2))), true);
         }
     const ProjectState state = ReadProject(walker().Program());
+    ASSERT_EQ(state.selected.size(), 3u);
     const std::vector<std::string> problems = CheckProject(walker().Program(), state, walker().Expected(),
-                                                           CheckScope{false, false, walker().Folder(), {}});
+                                                           CheckScope{{}, false, walker().Folder(), {}});
     EXPECT_TRUE(Names(problems, "coordinate export: 66 live points not written"))
         << testing::PrintToString(problems);
     EXPECT_TRUE(Names(problems, "setting-out export: 66 live points not written"));
     EXPECT_EQ(CheckProject(walker().Program(), state, walker().Expected(),
-                           CheckScope{true, false, walker().Folder(), {}}),
+                           CheckScope{state.selected, false, walker().Folder(), {}}),
               std::vector<std::string>{})
-        << "after a selection command the exports may write the selection";
+        << "with the user's own selection the exports write it";
+    // Another selection of the user's (one point else): the exports name both differences.
+    std::set<int> another = state.selected;
+    another.erase(another.begin());
+    another.insert(PointOf(const_cast<ProjectState&>(state), "1039").rawRow);
+    const std::vector<std::string> other = CheckProject(walker().Program(), state, walker().Expected(),
+                                                        CheckScope{another, false, walker().Folder(), {}});
+    EXPECT_TRUE(Names(other, "coordinate export: writes 1 points the user's selection of 3 does not hold"))
+        << testing::PrintToString(other);
+    EXPECT_TRUE(Names(other, "coordinate export: 1 points of the user's selection not written (1039)"));
+}
+
+// A data undo that put a grid row's selection back (the find after a text,
+// taken back with the text, left selected in the raw grid): the walker's
+// model of the user's selection and the exports name it; the sound undo,
+// which gives back the window's selection alone, passes.
+TEST_F(ProjectCheckTest, NamesASelectionADataUndoPutBack) {
+    vn::test::StartedProgram& program = walker().Program();
+    frmGrids& grids = program.program->Grids();
+    UsersSelection users(ReadProject(program).selected);
+    const auto run = [&](const std::string& line, const std::vector<std::string>& answers,
+                         const std::vector<Pick>& picks, bool selects) {
+        users.Before(program.alpha().Undo());
+        const bool ran = walker().Run(Step{line, answers, picks});
+        return users.After(line, ran, selects, ReadProject(program).selected, program.alpha().Undo());
+    };
+    ASSERT_EQ(run("select JUSTWINDOW 5000,8000,-1000,5040,8030,1000", {}, {}, true),
+              std::vector<std::string>{});
+    const std::set<int> window = users.Selection();
+    ASSERT_GE(window.size(), 2u);
+    ASSERT_EQ(run("text", {"HELLO"}, {{5130, 8010, 0, false}}, false), std::vector<std::string>{});
+    ASSERT_EQ(run("find 1040", {}, {}, true), std::vector<std::string>{});
+    ASSERT_EQ(users.Selection().size(), 1u);
+    users.Before(program.alpha().Undo());
+    ASSERT_TRUE(walker().Run(Step{"undo", {}, {}}));
+    const ProjectState sound = ReadProject(program);
+    EXPECT_EQ(sound.selected, window) << "the undo gives back the selection before the text";
+    UsersSelection planted = users;
+    EXPECT_EQ(users.After("undo", true, false, sound.selected, program.alpha().Undo()),
+              std::vector<std::string>{});
+    EXPECT_EQ(CheckProject(program, sound, walker().Expected(),
+                           CheckScope{users.Selection(), false, walker().Folder(), {}}),
+              std::vector<std::string>{});
+
+    // The plant: the find's row selected again, as a data undo replaying the rows' marks did.
+    for (int row = 1; row < grids.gridRAW.Rows(); ++row)
+        if (grids.gridRAW.TextMatrix(row, grids.gridRAW.Columns().Index("5")) == "1040")
+            grids.gridRAW.SetIsSelected(row, true);
+    const ProjectState faulty = ReadProject(program);
+    EXPECT_TRUE(Names(planted.After("undo", true, false, faulty.selected, program.alpha().Undo()),
+                      "selection: after \"undo\" the program selects"));
+    EXPECT_TRUE(Names(CheckProject(program, faulty, walker().Expected(),
+                                   CheckScope{planted.Selection(), false, walker().Folder(), {}}),
+                      "coordinate export: writes 1 points the user's selection of"));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
 #include "platform/cadengine/ViewTransform.h"
+#include "shell/ClickModes.h"
+#include "shell/CompositionRoot.h"
 #include "shell/tests/ShellFixture.h"
 #include "shell/ui/VN51Program.h"
 #include "survey/FieldOrder.h"
@@ -259,6 +261,9 @@ ProjectState ReadProject(vn::test::StartedProgram& program) {
         if (!depends.TextMatrix(row, 0).empty())
             state.depends.push_back(
                 {depends.TextMatrix(row, 0), depends.TextMatrix(row, 1), depends.TextMatrix(row, 2)});
+    for (int row : grids.gridRAW.VSFlexgrid().Selection().SelectedRowList())
+        if (row >= 1) state.selected.insert(row);
+    state.currentLayer = program.program->Root().Clicks().State.CurrentLayer;
     return state;
 }
 
@@ -276,6 +281,7 @@ Identities IdentitiesOf(const ProjectState& state) {
                                       Joined(entity.places));
     for (auto* list : {&identities.points, &identities.marks, &identities.vertices, &identities.entities})
         std::sort(list->begin(), list->end());
+    identities.currentLayer = state.currentLayer;
     return identities;
 }
 
@@ -316,6 +322,9 @@ std::vector<std::string> Differences(const Identities& got, const Identities& wa
     compare("surface-model marks", got.marks, wanted.marks);
     compare("surface vertices", got.vertices, wanted.vertices);
     compare("drawing entities", got.entities, wanted.entities);
+    if (got.currentLayer != wanted.currentLayer)
+        found.push_back("current layer: " + got.currentLayer + " " + gotName + ", " + wanted.currentLayer +
+                        " " + wantedName);
     return found;
 }
 

@@ -84,6 +84,10 @@ struct ProjectState {
         std::string point, entity, kind;
     };
     std::vector<Dependency> depends;
+    // The selection the program holds (the raw grid's selected rows: the
+    // shots the exports read) and the current layer new entities take.
+    std::set<int> selected;
+    std::string currentLayer;
 };
 
 ProjectState ReadProject(vn::test::StartedProgram& program);
@@ -96,6 +100,7 @@ SurfaceModel ReadSurfaceModel(const std::string& file);
 // places), each a sorted list of texts.
 struct Identities {
     std::vector<std::string> points, marks, vertices, entities;
+    std::string currentLayer; // compared only where an undo or redo gives it back
     bool operator==(const Identities&) const = default;
 };
 Identities IdentitiesOf(const ProjectState& state);

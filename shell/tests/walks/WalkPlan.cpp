@@ -93,6 +93,7 @@ public:
             }
         PlanEdits(walks);
         PlanSurveySteps(walks);
+        PlanSelectionAndUndos(walks);
         return walks;
     }
 
@@ -146,11 +147,10 @@ private:
     }
 
     Walk Sequence(const Recipe& recipe, const std::string& name, Kind kind) {
-        Walk walk{name + "/" + KindName(kind), "day", {}, false, false};
+        Walk walk{name + "/" + KindName(kind), "day", {}, false};
         if (kind == Kind::Select) {
             const Recipe& selection = recipes_.selections[random_() % recipes_.selections.size()];
             for (const Step& step : selection.steps) Add(walk, step);
-            walk.userSelection = true;
             walk.name = name + "/after " + selection.name;
         }
         AddRecipe(walk, recipe);
@@ -202,7 +202,7 @@ private:
         const std::string kind =
             round > 0 && portable ? options_.kinds[(place + offset_) % options_.kinds.size()] : "day";
         const ProjectNames& names = Names(kind);
-        Walk walk{name + "/", kind, {}, false, true};
+        Walk walk{name + "/", kind, {}, true};
         for (const Step& step : vn::test::ParseRecipe(WithNames(kEarlierEdit, names))) Add(walk, step);
         walk.steps.back().earlierEdit = true;
         AddRecipe(walk, recipe);
@@ -248,7 +248,7 @@ private:
             for (const Edit& first : recipes_.edits)
                 for (const Edit& second : recipes_.edits) {
                     const std::string v1 = ValueOf(first), v2 = ValueOf(second);
-                    Walk walk{Titled(first, v1) + "+" + Titled(second, v2), "day", {}, false, false};
+                    Walk walk{Titled(first, v1) + "+" + Titled(second, v2), "day", {}, false};
                     ProjectNames names = Names("day");
                     AddRecipe(walk, first.For(names, v1), false);
                     names.shot = first.After(names.shot);
@@ -269,7 +269,7 @@ private:
                 const std::string& kind = generated[turn++ % generated.size()];
                 const std::string value = ValueOf(edit);
                 ProjectNames names = Names(kind);
-                Walk walk{kind + ": " + Titled(edit, value), kind, {}, false, false};
+                Walk walk{kind + ": " + Titled(edit, value), kind, {}, false};
                 if (const auto before = recipes_.editAfter.find(edit.name);
                     before != recipes_.editAfter.end())
                     for (const Edit& first : recipes_.edits)
@@ -297,7 +297,7 @@ private:
                     if (step.text.find("BREAKLINE") != std::string::npos && names.breakline.empty()) continue;
                     if (step.text.find("free.") != std::string::npos && kind == "day")
                         continue; // a generated site's
-                    Walk walk{kind + ": " + Titled(step, value), kind, {}, false, false};
+                    Walk walk{kind + ": " + Titled(step, value), kind, {}, false};
                     AddRecipe(walk, step.For(names, value));
                     Add(walk, Typed("toolfulltri"), Compare::SurfaceAfterRecipe);
                     walks.push_back(walk);
@@ -305,6 +305,106 @@ private:
         }
     }
 
+    // The edit's steps, its last one expected to make the undo entry an undo takes back.
+    void AddEdit(Walk& walk, const Edit& edit, const ProjectNames& names, const std::string& value,
+                 bool command) {
+        AddRecipe(walk, edit.For(names, value), command);
+        walk.steps.back().entryExpected = true;
+    }
+
+    // The selection, two undos and a model made between, on every project
+    // kind in turn:
+    // - [C, S, undo, exports]: an edit C, a selection S (the screen, a find, a
+    //   window), the last step undone; the undo gives back the selection before
+    //   its command (the walker holds the program's selection and the exports
+    //   to the user's own);
+    // - [C, D, undo, undo, redo, redo]: two edits of the shot undone one by one
+    //   and redone; the second redo has nothing to redo (the second undo
+    //   dropped the first one's entry);
+    // - [tooldeltri, C, M, undo, toolfulltri]: a command M that makes the model
+    //   where there is none (a volume, the triangles shown, a triangulation)
+    //   after the edit, then an undo; the model in use is then the one a full
+    //   triangulation makes of the survey.
+    void PlanSelectionAndUndos(std::vector<Walk>& walks) {
+        std::vector<const Edit*> edits, keeping, later;
+        for (const Edit& edit : recipes_.edits) {
+            if (NamesTheDay(edit.text) || recipes_.editAfter.count(edit.name)) continue;
+            edits.push_back(&edit);
+            if (edit.name != "erase") keeping.push_back(&edit); // the shot stays for a second edit
+            if (std::find(std::begin(kLaterEdits), std::end(kLaterEdits), edit.name) != std::end(kLaterEdits))
+                later.push_back(&edit);
+        }
+        if (edits.empty() || later.empty()) return;
+        std::size_t turn = offset_;
+        for (const std::string& kind : options_.kinds)
+            for (int round = 0; round < std::max(1, options_.rounds); ++round, ++turn) {
+                const std::string prefix = kind == "day" ? "" : kind + ": ";
+                walks.push_back(SelectionWalk(kind, prefix, *edits[turn % edits.size()], turn));
+                const Edit& first = *keeping[turn % keeping.size()];
+                std::size_t second = (turn + 1) % later.size();
+                if (later[second]->name == first.name) second = (second + 1) % later.size();
+                walks.push_back(TwoUndosWalk(kind, prefix, first, *later[second]));
+                walks.push_back(ModelBetweenWalk(kind, prefix, *edits[(turn + 2) % edits.size()], turn));
+            }
+    }
+
+    Walk SelectionWalk(const std::string& kind, const std::string& prefix, const Edit& edit,
+                       std::size_t turn) {
+        const ProjectNames& names = Names(kind);
+        const std::string value = ValueOf(edit);
+        const char* selection = kSelections[turn % std::size(kSelections)];
+        // A find reads a renamed point's id that starts with a letter as a code: the screen instead.
+        if (edit.name == "rename" && std::string(selection).rfind("find", 0) == 0) selection = kSelections[0];
+        Walk walk{prefix + Titled(edit, value) + " then " + selection + ", undo, exports", kind, {}, true};
+        AddEdit(walk, edit, names, value, true);
+        for (const Step& step : vn::test::ParseRecipe(WithNames(selection, names))) Add(walk, step);
+        // A selection command that chose another selection is a step of its
+        // own ("sels", "select"): the undo takes it back, else the edit; a find
+        // goes with the edit.
+        Add(walk, Typed("undo"), Compare::BeforeUndone);
+        for (const Recipe& out : recipes_.exports)
+            for (const Step& step : out.steps) Add(walk, step);
+        return walk;
+    }
+
+    Walk TwoUndosWalk(const std::string& kind, const std::string& prefix, const Edit& first,
+                      const Edit& second) {
+        ProjectNames names = Names(kind);
+        const std::string v1 = ValueOf(first), v2 = ValueOf(second);
+        Walk walk{
+            prefix + Titled(first, v1) + "+" + Titled(second, v2) + ", undo undo redo redo", kind, {}, true};
+        AddEdit(walk, first, names, v1, true);
+        names.shot = first.After(names.shot);
+        AddEdit(walk, second, names, v2, false);
+        Add(walk, Typed("undo"), Compare::BeforeUndone);
+        Add(walk, Typed("undo"), Compare::BeforeUndone);
+        Add(walk, Typed("redo"), Compare::AfterRedone);
+        Add(walk, Typed("redo"));
+        walk.steps.back().refusalExpected = true; // the second undo dropped the second edit's entry
+        return walk;
+    }
+
+    Walk ModelBetweenWalk(const std::string& kind, const std::string& prefix, const Edit& edit,
+                          std::size_t turn) {
+        const ProjectNames& names = Names(kind);
+        const std::string value = ValueOf(edit);
+        const char* maker = kModelMakers[turn % std::size(kModelMakers)];
+        Walk walk{
+            prefix + "tooldeltri, " + Titled(edit, value) + " then " + maker + ", undo", kind, {}, true};
+        Add(walk, Typed("tooldeltri"));
+        AddEdit(walk, edit, names, value, true);
+        for (const Step& step : vn::test::ParseRecipe(WithNames(maker, names))) Add(walk, step);
+        Add(walk, Typed("undo"), Compare::BeforeUndone);
+        // A triangulation empties the undo list: its undo has nothing to take back.
+        walk.steps.back().refusalExpected = std::string(maker) == "tri";
+        Add(walk, Typed("toolfulltri"), Compare::SurfaceBeforeStep);
+        return walk;
+    }
+
+    static constexpr const char* kSelections[] = {"sels", "find SHOT", "select ALL"};
+    // Edits that keep the shot and select nothing of their own: the second of two edits.
+    static constexpr const char* kLaterEdits[] = {"th", "code", "nodtm", "rename"};
+    static constexpr const char* kModelMakers[] = {"vol DATUM", "tooltri ; tooltri", "tri"};
     static constexpr const char* kEarlierEdit = "surveypt << GS @ FREE";
     static constexpr const char* kLaterEdit = "select JUSTWINDOW WINDOW ; rclick Adjust Level << +0.010";
     static constexpr const char* kBetweenNames[] = {"", "exportxyz", "Adjust Level", "tri"};

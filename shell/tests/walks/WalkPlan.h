@@ -38,6 +38,9 @@ enum class Compare {
     // feature's, and holds the live shots only (a reprocess)
     AfterRecipeRebuilt,
     SurfaceAfterRecipe, // the recipe's points and drawing; the surface may only gain shots placed since
+    SurfaceBeforeStep,  // the same against the project before this step (a full triangulation)
+    BeforeUndone,       // with the project before the step whose entry the undo took back
+    AfterRedone,        // with the project after the step whose entry the redo gave back
 };
 
 struct WalkStep {
@@ -46,13 +49,13 @@ struct WalkStep {
     bool recipeCommand = false;   // the recipe's command: the project before it and after it are kept
     bool earlierEdit = false;     // the edit whose undo entry must outlast the recipe's command
     bool refusalExpected = false; // a redo after a command that ended the redo: refused
+    bool entryExpected = false;   // an undo follows: the walk ends when the step left no entry
 };
 
 struct Walk {
     std::string name;         // "rclick.2/reopen", "erase+unerase", "open: level=+1"
     std::string kind = "day"; // the project kind it starts from
     std::vector<WalkStep> steps;
-    bool userSelection = false; // a selection command is among the steps
     bool throughUndo = false;   // an undo and a redo of the recipe's command are among the steps
 };
 

@@ -1,5 +1,7 @@
 #include "Walker.h"
 
+#include "UsersSelection.h"
+
 #include "cad/CADcontrol.h"
 #include "core/AppGlobals.h"
 #include "core/CommandTable.h"
@@ -51,8 +53,10 @@ void ClickPointRow(vn::test::StartedProgram& p, const std::string& point) {
         if (feat.RowOutlineLevel(row) != 3 || feat.TextMatrix(row, 0) != point) continue;
         grids.currentTab = 1; // the feature grid is the one shown
         SelectionSync::ClearSelection(feat);
+        SelectionSync::ClearSelection(grids.gridRAW);
         feat.Select_(row, 0, row, feat.Cols() - 1);
         feat.SetIsSelected(row, true);
+        grids.MatchFeatGridSelectionInRawGrid(); // the raw grid follows, as the drawing's selection makes it
         grids.Flags().ZoomOverFeature(feat.TextMatrix(row, FieldOrder.FeatHandle));
         return;
     }
@@ -73,16 +77,6 @@ void ClickRawRow(vn::test::StartedProgram& p, const std::string& point) {
         raw.SetIsSelected(row, true);
         return;
     }
-}
-
-// Whether a row of the survey grids or an entity of the drawing is selected.
-bool AnythingSelected(vn::test::StartedProgram& p) {
-    frmGrids& grids = p.program->Grids();
-    for (const OrlithGrid* grid : {&grids.gridFeat, &grids.gridRAW})
-        for (int row = 1; row < grid->Rows(); ++row)
-            if (grid->IsSelected(row)) return true;
-    const cadengine::SelectionSet* click = p.program->CAD().Drawing().SelectionSets().Find("Click");
-    return click && click->Count() > 0;
 }
 
 std::string Shown(const Step& step) {
@@ -133,6 +127,34 @@ std::set<std::int32_t> UndoEntries(vn::test::StartedProgram& p) {
 bool MayEmptyTheUndoList(const Step& step) {
     const vn::CommandRow* row = vn::FindCommandRow(step.Keyword());
     return !NoScriptLine(step) && row && vn::MayEmptyTheUndoList(*row);
+}
+
+// The model a command left (or in use) against a full triangulation of the
+// survey: it lacks at most shots placed since it was made, makes no vertex the
+// full one does not, and of the same points gives the same volume.
+std::vector<std::string> AgainstAFullTriangulation(const ProjectState& left, const ProjectState& full,
+                                                   double datum, const char* which) {
+    std::vector<std::string> problems;
+    const std::set<Place> recorded(left.surface.points.begin(), left.surface.points.end());
+    for (const Place& vertex : full.surface.vertices)
+        if (!left.surface.vertices.count(vertex) && recorded.count(vertex))
+            problems.push_back("surface: a full triangulation has the shot at " + vertex.Text() +
+                               ", a point of the model " + which + " that no triangle used");
+    for (const Place& vertex : left.surface.vertices)
+        if (!full.surface.vertices.count(vertex))
+            problems.push_back("surface: the model " + std::string(which) + " has a vertex at " +
+                               vertex.Text() + " that a full triangulation does not make");
+    const ModelVolume a = VolumeOf(left.surface, datum), b = VolumeOf(full.surface, datum);
+    if (left.surface.vertices == full.surface.vertices &&
+        (std::abs(a.above - b.above) > 1 || std::abs(a.below - b.below) > 1)) {
+        char text[240];
+        std::snprintf(text, sizeof text,
+                      "volume: the model %s gives %.1f m3 above and %.1f m3 below %.3f, a full triangulation "
+                      "of its points %.1f and %.1f",
+                      which, a.above, a.below, datum, b.above, b.below);
+        problems.push_back(text);
+    }
+    return problems;
 }
 
 } // namespace
@@ -325,17 +347,23 @@ WalkResult Walker::RunWalk(const Walk& walk) {
     }
     const std::string* refusal = recipes_ ? recipes_->Refusal(walk.name) : nullptr;
     ProjectState before, after;
-    bool userSelection = false, savedUserSelection = false;
     std::set<std::string> unchecked;
     bool historyKept = true;
     std::int32_t earlierEntry = 0;
     ProjectState was = ReadProject(*program_);
+    UsersSelection users(was.selected);
+    // The project before and after each step that made an undo entry, by the entry.
+    std::map<std::int32_t, std::pair<ProjectState, ProjectState>> entrySteps;
     std::optional<std::set<std::vector<Place>>> capture; // the model's triangles "go3d" captured
     for (std::size_t i = 0; i < walk.steps.size() && result.problems.empty(); ++i) {
         const WalkStep& step = walk.steps[i];
         const Step& typed = step.step;
         if (step.recipeCommand) before = was;
         const std::set<std::int32_t> entriesBefore = UndoEntries(*program_);
+        const CommandUndo& list = program_->alpha().Undo();
+        const std::int32_t undoing = list.NewestUndoableId();
+        const std::int32_t redoing = list.RedoToolEnabled() ? list.Entries().front().id : 0;
+        users.Before(list);
         heard_.clear();
         const bool ran = Run(typed);
         std::vector<std::string> problems;
@@ -346,15 +374,6 @@ WalkResult Walker::RunWalk(const Walk& walk) {
                                    " (a walk the recipes do not name as refused)");
         }
         const std::string keyword = typed.Keyword();
-        // The grids keep their selection in the project: a project saved with
-        // the user's selection has it when opened again.
-        if (keyword == "save" || keyword == "saveas") savedUserSelection = userSelection;
-        if (keyword == "open" || keyword == "new") userSelection = keyword == "open" && savedUserSelection;
-        userSelection = userSelection || SelectsForTheUser(keyword);
-        // A selection the user made lasts while something is selected: once a
-        // command has cleared it (an erase does), what is selected later was
-        // selected by the program and never limits an export.
-        if (!AnythingSelected(*program_)) userSelection = false;
         if (recipes_)
             if (const auto parts = recipes_->unchecked.find(keyword); parts != recipes_->unchecked.end())
                 unchecked.insert(parts->second.begin(), parts->second.end());
@@ -368,13 +387,19 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         // runs) cannot be undone: the undo then takes nothing back.
         if (step.recipeCommand) historyKept = program_->alpha().Undo().UndoToolEnabled();
         const ProjectState now = ReadProject(*program_);
-        std::vector<std::string> found =
-            CheckProject(*program_, now, start.expected, CheckScope{userSelection, last, folder_, unchecked});
+        for (const std::string& problem :
+             users.After(typed.line, ran, SelectsForTheUser(keyword), now.selected, program_->alpha().Undo()))
+            problems.push_back(problem);
+        std::vector<std::string> found = CheckProject(
+            *program_, now, start.expected, CheckScope{users.Selection(), last, folder_, unchecked});
         problems.insert(problems.end(), found.begin(), found.end());
-        if (!ran)
+        if (!ran) {
             for (const std::string& difference :
                  Differences(IdentitiesOf(now), IdentitiesOf(was), "now", "before"))
                 problems.push_back("the refused \"" + typed.line + "\" changed the project: " + difference);
+            if (now.selected != was.selected)
+                problems.push_back("the refused \"" + typed.line + "\" changed the selection");
+        }
         // The 3D view shows the surface the plan showed when "go3d" went into
         // 3D, in every mode after, until the view is back in plan or the model
         // changes (a surface changed in 3D shows once the view goes into 3D again).
@@ -407,13 +432,29 @@ WalkResult Walker::RunWalk(const Walk& walk) {
                 break;
             }
         }
+        if (ran) {
+            bool made = false;
+            for (std::int32_t id : UndoEntries(*program_))
+                if (!entriesBefore.count(id)) entrySteps[id] = {was, now}, made = true;
+            // An undo meant to take this step back would take back an older one.
+            if (step.entryExpected && !made) {
+                if (!problems.empty()) fail(static_cast<int>(i), problems);
+                result.noEntry = true;
+                break;
+            }
+        }
         if (walk.throughUndo && keyword == "redo") result.undone = true;
         // A command that left the survey's drawing out of reach by its purpose
         // (an explode) is compared with the steps after it but for the drawing.
         const bool drawn = !unchecked.count("drawing") && !unchecked.count("symbols");
+        // The current layer is the user's choice: an undo gives back the one
+        // before the command, a redo the one it left; elsewhere it may differ.
+        const bool layer = step.compare == Compare::BeforeRecipe || step.compare == Compare::BeforeUndone ||
+                           keyword == "redo";
         auto compare = [&](const ProjectState& wanted, const char* which, bool surface, bool marks = true,
                            bool entities = true) {
             Identities got = IdentitiesOf(now), want = IdentitiesOf(wanted);
+            if (!layer) got.currentLayer = want.currentLayer = {};
             if (!marks) {
                 // The tree built again holds the live shots: an erased one's row goes.
                 got.marks = want.marks = {};
@@ -449,33 +490,30 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         case Compare::AfterRecipeRebuilt:
             compare(after, "the command left", true, false, drawn);
             break;
-        case Compare::SurfaceAfterRecipe: {
+        case Compare::SurfaceAfterRecipe:
             compare(after, "the command left", false);
-            // The model the command left lacks at most shots placed since it was made.
-            const std::set<Place> recorded(after.surface.points.begin(), after.surface.points.end());
-            for (const Place& vertex : now.surface.vertices)
-                if (!after.surface.vertices.count(vertex) && recorded.count(vertex))
-                    problems.push_back("surface: a full triangulation has the shot at " + vertex.Text() +
-                                       ", a point of the model the command left that no triangle used");
-            for (const Place& vertex : after.surface.vertices)
-                if (!now.surface.vertices.count(vertex))
-                    problems.push_back("surface: the model the command left has a vertex at " +
-                                       vertex.Text() + " that a full triangulation does not make");
-            // Of the same points, the same volume.
-            const double datum = start.datum;
-            const ModelVolume left = VolumeOf(after.surface, datum), full = VolumeOf(now.surface, datum);
-            if (after.surface.vertices == now.surface.vertices &&
-                (std::abs(left.above - full.above) > 1 || std::abs(left.below - full.below) > 1)) {
-                char text[240];
-                std::snprintf(
-                    text, sizeof text,
-                    "volume: the model the command left gives %.1f m3 above and %.1f m3 below %.3f, a "
-                    "full triangulation of its points %.1f and %.1f",
-                    left.above, left.below, datum, full.above, full.below);
-                problems.push_back(text);
-            }
+            for (const std::string& problem :
+                 AgainstAFullTriangulation(after, now, start.datum, "the command left"))
+                problems.push_back(problem);
             break;
-        }
+        case Compare::BeforeUndone:
+            if (const auto step = entrySteps.find(undoing); step != entrySteps.end())
+                compare(step->second.first, "before the step undone", true);
+            else
+                problems.push_back("undo: no step of the walk made the entry it took back");
+            break;
+        case Compare::AfterRedone:
+            if (const auto step = entrySteps.find(redoing); step != entrySteps.end())
+                compare(step->second.second, "the step redone left", true, true, drawn);
+            else
+                problems.push_back("redo: no step of the walk made the entry it gave back");
+            break;
+        case Compare::SurfaceBeforeStep:
+            // The model in use before the triangulation is the one made afresh from the survey.
+            compare(was, "before the triangulation", false);
+            for (const std::string& problem : AgainstAFullTriangulation(was, now, start.datum, "in use"))
+                problems.push_back(problem);
+            break;
         }
         if (last && problems.empty() && ran && !unchecked.count("triangles"))
             EndOfWalkChecks(walk, now, problems);
