@@ -52,21 +52,28 @@ cadengine::ViewTransform ExtentsView(const cadengine::ViewTransform& screen, con
 
 // A capture that makes entities (the drawing's exports) takes the surface of
 // the whole drawing, whatever the screen shows, and leaves the view as it is;
-// a selection capture zooms to the extents, as it always has.
+// a selection capture zooms to the extents, as it always has. The layer the
+// user draws on stays current: the captured entities' layers are no choice of
+// theirs (an export would otherwise name the last of them its current layer).
 void CADcontrol::Explode(std::int16_t what, const std::string& argument) {
     const cadengine::ViewTransform whole = ExtentsView(Screen().Transform(), Drawing().Extents());
     cadengine::CountingPainter render(what == kCaptureSelection ? Screen().Transform() : whole);
     if (what == kCaptureSelection) Screen().ZoomExtents();
+    const std::string active = Drawing().settings.activeLayer;
+    const auto done = [&] {
+        Hooks().CaptureRunning(false);
+        if (Drawing().Layers().Find(active)) Drawing().SetActiveLayer(active);
+    };
     Hooks().CaptureRunning(true);
     try {
         surface_.Explode(what, argument, render);
         if (what == kCaptureEverything && construction_.ConstructionFlags > 0)
             construction_.DisplayConstructionInfo(render, true);
     } catch (...) {
-        Hooks().CaptureRunning(false);
+        done();
         throw;
     }
-    Hooks().CaptureRunning(false);
+    done();
     Redraw();
 }
 

@@ -82,6 +82,7 @@ void DrawingToSurvey::feedback(const std::string& line) const {
 
 int DrawingToSurvey::loadCADasFeatures(bool warn) {
     cadengine::Document* doc = document();
+    surveyDrawn_ = false;
     const bool go = vn::Guarded("loadCADasFeatures", errors::loadCADasFeatures, [&] {
         if (!doc) return false;
         // Raw rows without features are survey information too: asked before they go.
@@ -114,7 +115,8 @@ int DrawingToSurvey::loadCADasFeatures(bool warn) {
     grids_.gridRAW.VSFlexgrid().SetRows(i);
     grids_.gridRAW.VSFlexgrid().Columns().AutoSize(0, grids_.gridRAW.Cols() - 1);
     feedback("Completed:" + std::to_string(i));
-    if (Asked(kAppendQuestion) && hooks_.redrawAll) hooks_.redrawAll();
+    surveyDrawn_ = Asked(kAppendQuestion) && hooks_.redrawAll;
+    if (surveyDrawn_) hooks_.redrawAll();
     return i;
 }
 

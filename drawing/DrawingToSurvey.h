@@ -45,8 +45,12 @@ public:
 
     // With warn, a project holding raw rows or features asks first; declined,
     // nothing changes. The surface model of the survey replaced goes with it.
-    // Returns the raw row count afterwards (0 when declined).
+    // Returns the raw row count afterwards (0 when declined). Last, it asks
+    // whether to draw the new survey ("Append new 'Survey' points to
+    // drawing"): Yes draws it, No leaves the drawing as it is.
     int loadCADasFeatures(bool warn);
+    // Whether the last load drew its survey (the question answered Yes).
+    bool SurveyDrawn() const { return surveyDrawn_; }
     // Polyline vertices take the model level where the model has one.
     void drapeCADoverDTM();
     // A point at the level of each numeric text; the number of points made.
@@ -78,6 +82,7 @@ private:
     CadEntitiesPort& cad_;
     DrawingToSurveyHooks hooks_;
     cadengine::SelectionSet* limit_ = nullptr; // the selection the load is limited to
+    bool surveyDrawn_ = false;
     TreeStore* tree_ = nullptr;                // during a load
     int idColumn_ = -1, codeColumn_ = -1, xyzColumn_ = -1;
 };

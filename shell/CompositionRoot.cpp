@@ -216,8 +216,10 @@ void CompositionRoot::CreateSubsystems() {
     // The committed road replaces the survey: what the undo list held can no
     // longer be undone, so the history goes, as after "loadcad".
     roads_->Logic().hosts.turnDrawingIntoFeatures = [this] {
-        surveyDrawing_->ToSurvey().loadCADasFeatures(false);
+        drawing::DrawingToSurvey& toSurvey = surveyDrawing_->ToSurvey();
+        toSurvey.loadCADasFeatures(false);
         shell_.alpha.Undo().ResetAllUndo("the road committed became the survey");
+        return toSurvey.SurveyDrawn();
     };
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);

@@ -765,7 +765,8 @@ bool ProjectLifecycle::ExportDrawing(const std::string& requested, const std::st
         if (Drawing().Journal().UndoCount() < stepsBefore && undoHistoryLost) undoHistoryLost();
     }
     if (StampOf(path) == before) Qivutils::RefuseWrite("Nothing was written to " + path);
-    alpha_.Status().AddFeedBack("Exported OK");
+    alpha_.Status().AddFeedBack("Exported OK: " + path);
+    alpha_.ChangedNothing(); // the project is as it was: closing asks nothing for it
     if (alpha_.SetClickMode) alpha_.SetClickMode(99);
     return true;
 }

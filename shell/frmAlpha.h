@@ -81,6 +81,10 @@ public:
     // command, a right-click edit, the Delete key): closing then asks to save
     // and the autosave packs it.
     void CountChange();
+    // The running command turned out to change nothing the project keeps (a
+    // drawing exported, the computations cancelled): it is not counted as a
+    // change, so that closing after it asks no save question.
+    void ChangedNothing() { changedNothing_ = true; }
     // An edit made in a pane or window with no keyword of its own (a button,
     // a property typed) run as a command runs: an undo entry of its own under
     // the caption, counted as a change. An edit that answers false changed
@@ -206,6 +210,7 @@ private:
     bool autoSaveWaiting_ = false; // due while a command ran; runs when it ends
     bool autoSaveRunning_ = false;
     bool nothingOpenedOrSaved_ = false; // set by the running command (NothingOpenedOrSaved)
+    bool changedNothing_ = false;       // set by the running command (ChangedNothing)
     vn::CommandKeywordTable keywords_;
     CommandUndo commandUndo_{keywords_};
     vn::shell::FileDialogKinds fileKinds_;
