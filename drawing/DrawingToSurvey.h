@@ -13,6 +13,7 @@
 // polyline, and the "$" placeholder of a text found.
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 #include "SurveyRows.h"
 
@@ -47,7 +48,10 @@ public:
     // nothing changes. The surface model of the survey replaced goes with it.
     // Returns the raw row count afterwards (0 when declined). Last, it asks
     // whether to draw the new survey ("Append new 'Survey' points to
-    // drawing"): Yes draws it, No leaves the drawing as it is.
+    // drawing"): Yes draws it beside the drawing it was made from; No draws
+    // nothing and the lines and polylines it was made from stand as its
+    // strings' drawing (a reprocess draws the strings in their place rather
+    // than beside them).
     int loadCADasFeatures(bool warn);
     // Whether the last load drew its survey (the question answered Yes).
     bool SurveyDrawn() const { return surveyDrawn_; }
@@ -75,6 +79,7 @@ private:
     void CreateBlankFeature(int row, int i);
     int AddANewFeatureType(const std::string& feature, const std::string& featureType);
     void counted(int i, int& j);
+    void forgetSourceHandles();
     void feedback(const std::string& line) const;
 
     frmGrids& grids_;
@@ -83,6 +88,7 @@ private:
     DrawingToSurveyHooks hooks_;
     cadengine::SelectionSet* limit_ = nullptr; // the selection the load is limited to
     bool surveyDrawn_ = false;
+    std::unordered_set<std::string> sourceHandles_; // the entities the strings were made from
     TreeStore* tree_ = nullptr;                // during a load
     int idColumn_ = -1, codeColumn_ = -1, xyzColumn_ = -1;
 };

@@ -382,7 +382,7 @@ void CompositionRoot::WireProject() {
     shell_.cad.Control().PaperSpace().autoSave = [project = project_.get()] { project->AutoSave("1"); };
     project_->drawingReplaced = [cad] {
         cad->Control().AfterOpenReInit();
-        cad->Control().Views().ZoomFactor(-1);
+        cad->Control().Views().ZoomOnOpening();
     };
     project_->undoHistoryLost = [this] {
         shell_.alpha.Undo().ResetAllUndo("the drawing's history did not survive its writing");

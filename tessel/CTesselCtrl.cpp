@@ -219,6 +219,15 @@ int32_t CTesselCtrl::TriangleInfo(ModelState& m, const std::string& strXY, Varia
         return Answer(m, vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3}) ? 1
                                                                                                        : 0;
     }
+    if (strXY == "EXTENTS") { // the plan and level extents of the model's points
+        if (m.ntri == 0 || !m.extents.planFinite) return 0;
+        const Extents& e = m.extents;
+        return Answer(m, vInfo,
+                      Text() << Fixed{e.xmin, 3} << ',' << Fixed{e.ymin, 3} << ',' << Fixed{e.zmin, 3} << ','
+                             << Fixed{e.xmax, 3} << ',' << Fixed{e.ymax, 3} << ',' << Fixed{e.zmax, 3})
+                   ? 1
+                   : 0;
+    }
     if (strXY == "PICKED") { // how many triangles are picked
         long picked = 0;
         for (size_t k = 0; k < std::min(m.tri.Count(), static_cast<size_t>(std::max(m.ntri, 0))); ++k)

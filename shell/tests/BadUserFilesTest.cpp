@@ -213,8 +213,8 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
                          ".00'00\",9999999\r\n1150,2000,150,090.00'00\",9999999\r\n");
     folder.write("empty.txt", "");
     std::filesystem::create_directories(folder.root() + "/afolder.txt");
-    // The three "textfile 0" files, each refusal's message box answered OK.
-    folder.write("a.answers", "missing.txt\nOK\nempty.txt\nOK\nafolder.txt\nOK\n");
+    // The three "textfile 0" files (each refusal's message box asks nothing).
+    folder.write("a.answers", "missing.txt\nempty.txt\nafolder.txt\n");
     folder.write("p.picks", "0,0\n10,0\n0,0\n20,0\n"); // two pairs whose old points coincide
     const std::vector<Refused> cases = {
         {"textfile 0", "missing.txt cannot be shown: the file was not found"},
