@@ -211,6 +211,7 @@ void ClickModes::RunPickCommand(int mode) {
         nodeCancelled_ = false;
         const int changes = changes_;
         CAD_selectionChnage(handle);
+        ended = missed_; // a routed pick refused says why
         if (changes_ != changes || ClickMode == kJoinSecond) ended.clear();
         if (nodeCancelled_) ended = missed_;
         if (nodeCancelled_ || ClickMode == kSurveySelect) break;
