@@ -322,6 +322,9 @@ TEST(RoadScripts, ACommitWhoseSurveyIsNotDrawnKeepsTheRoadDrawn) {
     for (const char* file : {"road.xgd", "road.vgd"})
         std::filesystem::copy_file(vn::test::TestDataPath(std::string("day/") + file),
                                    folder.root() + "/" + file);
+    std::filesystem::create_directories(folder.dataRoot() + "/Templates");
+    std::filesystem::copy_file(vn::test::TestDataPath("day/TEMPLATE1.TPD"),
+                               folder.dataRoot() + "/Templates/TEMPLATE1.TPD");
     folder.write("a.answers", "Yes\r\nNo\r\n");
     folder.write("kept.scr", "new\r\nroads\r\nroads importxgd road.xgd\r\nroads tab 2\r\nroads build\r\n"
                              "roads commit\r\nsaveas kept.dxf\r\ntoolfulltri\r\nsaveas modelled.dxf\r\n"
