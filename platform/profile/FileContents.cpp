@@ -229,7 +229,16 @@ bool ReplaceFileContentsWith(const std::string& path, const std::function<void(c
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return Fail(error, "Cannot write " + path, errno);
+    if (fd < 0) {
+        // What the folder is says more than the system's code: a folder of
+        // /proc answers "no such file" though it is there.
+        const int fault = errno;
+        if (const std::string why = WhyUnwritable(path); !why.empty() && error) {
+            *error = "Cannot write " + path + ": " + why;
+            return false;
+        }
+        return Fail(error, "Cannot write " + path, fault);
+    }
     const PendingWriteMark mark(temp);
     int fault = 0; // the first failure's errno: a later call must not hide it
     const auto failed = [&fault](bool ok) {

@@ -493,6 +493,21 @@ TEST_F(SurfaceHeadlessTest, ADrawingExportedHoldsTheSurfaceShownAlsoAfterASplit)
         EXPECT_EQ(ExportedSurface(folder.root() + "/" + dxf), faces) << dxf;
 }
 
+// Headless, the answers are the questions': a message that only tells (no
+// file viewer to show the export) and the grid's question whether to open the
+// grid in another program, which a run without windows does not ask, take no
+// line; the datum the volume asks for after them is the first answer.
+TEST_F(SurfaceHeadlessTest, MessagesThatAskNothingTakeNoAnswer) {
+    const std::string project = Project();
+    folder.write("asks.scr", "tri\r\nexportxyz ground.xyz\r\ndtmgrid interval=20 file=grid.xyz\r\nvol\r\n");
+    folder.write("asks.answers", "12.5\r\n");
+    const vn::test::ProgramRun run =
+        vn::test::RunProgram(folder, "--headless --script asks.scr --answers asks.answers " + project);
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Volume to 12.500m"), std::string::npos) << run.output << run.errors;
+    EXPECT_EQ(run.errors.find("Open Grid File in new Varnel instance?"), std::string::npos) << run.errors;
+}
+
 // The surface display goes with the project: saved with triangles shown and
 // contours hidden, opened again, it is saved once more the same (opening used
 // to switch both off).
