@@ -264,7 +264,8 @@ void ControlSelection::RemoveAllNonSurveyPoints(SelectionSet& set) {
 std::vector<Entity*> ControlSelection::SectionLines(const SelectionSet& set) {
     std::vector<Entity*> lines;
     for (size_t i = 0; i < set.Count(); ++i)
-        if (Entity* e = set.Item(i); e && cadengine::NamesEqual(e->layer, kSectionLineLayer)) lines.push_back(e);
+        if (Entity* e = set.Item(i); e && cadengine::NamesEqual(e->layer, kSectionLineLayer))
+            lines.push_back(e);
     return lines;
 }
 

@@ -164,11 +164,12 @@ void ControlViews::ZoomOnOpening() {
     cadengine::Box own = shownSurfaceExtents ? shownSurfaceExtents() : cadengine::Box{};
     for (const auto& e : drawing_.ActiveLayout().entities)
         if (!e->layer.starts_with("$"))
-            if (const cadengine::Box box = e->Bounds(&drawing_); !box.IsEmpty() && WithinReach(box)) own.Add(box);
+            if (const cadengine::Box box = e->Bounds(&drawing_); !box.IsEmpty() && WithinReach(box))
+                own.Add(box);
     if (own.IsEmpty() || !WithinReach(own)) return;
     const double aspect = double(Screen().WidthPixels()) / std::max(1, Screen().HeightPixels());
-    const double height = cadengine::HeightToShow(own.hi.x - own.lo.x, own.hi.y - own.lo.y, aspect, 1.05,
-                                                  Screen().ViewSize());
+    const double height =
+        cadengine::HeightToShow(own.hi.x - own.lo.x, own.hi.y - own.lo.y, aspect, 1.05, Screen().ViewSize());
     // Only a view many times the size of the drawing's own content is narrowed.
     if (!(Screen().ViewSize() > 10 * height)) return;
     Screen().SetView({(own.lo.x + own.hi.x) / 2, (own.lo.y + own.hi.y) / 2, (own.lo.z + own.hi.z) / 2},

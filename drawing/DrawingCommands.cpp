@@ -118,15 +118,15 @@ void ChainSymbols(SurveyDrawing& drawing, const DrawingCommandWindows& windows, 
         form->Form_Unload();
         // Nothing placed fails the command, with the reason the form gave (and showed).
         if (placed == 0)
-            throw vn::CommandRefused(vn::kInputRefused,
-                                     !form->lastProblem.empty()
-                                         ? form->lastProblem
-                                         : "No symbol was placed along " + form->txtMaster +
-                                               (form->txtAlign.empty()
-                                                    ? std::string()
-                                                    : ": no chainage of it meets " + form->txtAlign +
-                                                          " within 100 m"),
-                                     "ptbetween");
+            throw vn::CommandRefused(
+                vn::kInputRefused,
+                !form->lastProblem.empty()
+                    ? form->lastProblem
+                    : "No symbol was placed along " + form->txtMaster +
+                          (form->txtAlign.empty()
+                               ? std::string()
+                               : ": no chainage of it meets " + form->txtAlign + " within 100 m"),
+                "ptbetween");
     } else if (window) {
         window(form);
     } else {

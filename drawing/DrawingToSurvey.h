@@ -89,7 +89,7 @@ private:
     cadengine::SelectionSet* limit_ = nullptr; // the selection the load is limited to
     bool surveyDrawn_ = false;
     std::unordered_set<std::string> sourceHandles_; // the entities the strings were made from
-    TreeStore* tree_ = nullptr;                // during a load
+    TreeStore* tree_ = nullptr;                     // during a load
     int idColumn_ = -1, codeColumn_ = -1, xyzColumn_ = -1;
 };
 

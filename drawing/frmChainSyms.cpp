@@ -157,7 +157,8 @@ int frmChainSyms::btnGo_Click() {
     if (txtAlign.empty()) {
         if (VN5::ShowMessage("Apply symbols to a single string", vb::YesNo) != vb::Yes) {
             // The user's own answer: nothing more to show, but nothing was placed.
-            lastProblem = "Symbols along the single string " + txtMaster + " were declined; no symbol was placed";
+            lastProblem =
+                "Symbols along the single string " + txtMaster + " were declined; no symbol was placed";
             return 0;
         }
         chkScaled_Click(false);

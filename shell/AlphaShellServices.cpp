@@ -35,5 +35,5 @@ void AlphaShellServices::SetCommandLine(const std::string& text) {
 }
 
 void AlphaShellServices::CommandChangedNothing() {
-    alpha_.ChangedNothing();
+    alpha_.changedNothing_ = true;
 }

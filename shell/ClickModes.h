@@ -128,7 +128,7 @@ private:
     frmGrids& grids_;
     CADctrl& cad_;
     bool nodeCancelled_ = false;
-    int changes_ = 0;    // routed picks that changed something
+    int changes_ = 0;      // routed picks that changed something
     std::string missed_;   // why the last pick changed nothing
     std::string lastPick_; // where the last pick was, as text
 };

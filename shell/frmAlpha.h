@@ -81,10 +81,6 @@ public:
     // command, a right-click edit, the Delete key): closing then asks to save
     // and the autosave packs it.
     void CountChange();
-    // The running command turned out to change nothing the project keeps (a
-    // drawing exported, the computations cancelled): it is not counted as a
-    // change, so that closing after it asks no save question.
-    void ChangedNothing() { changedNothing_ = true; }
     // An edit made in a pane or window with no keyword of its own (a button,
     // a property typed) run as a command runs: an undo entry of its own under
     // the caption, counted as a change. An edit that answers false changed
@@ -210,7 +206,12 @@ private:
     bool autoSaveWaiting_ = false; // due while a command ran; runs when it ends
     bool autoSaveRunning_ = false;
     bool nothingOpenedOrSaved_ = false; // set by the running command (NothingOpenedOrSaved)
-    bool changedNothing_ = false;       // set by the running command (ChangedNothing)
+    // Set by the running command through the shell's services
+    // (CommandChangedNothing): it changed nothing the project keeps (a drawing
+    // exported, the computations cancelled), so it is not counted as a change
+    // and closing after it asks no save question.
+    bool changedNothing_ = false;
+    friend class AlphaShellServices;
     vn::CommandKeywordTable keywords_;
     CommandUndo commandUndo_{keywords_};
     vn::shell::FileDialogKinds fileKinds_;

@@ -295,8 +295,10 @@ TEST_F(GuidePictures, SurfaceContoursAndSections) {
     Save(drawing(), "surface-contours.png");
 
     // Tadpoles on the slope falling north from the bank's top, their heads at the top.
-    RunRecipe("tadpole @ 5015,8055.2|5015,8062.2|5025,8056.8|5025,8063.8|5035,8058.2|5035,8065.2|5045,8059.8|5045,8066.8|5055"
-              ",8061.2|5055,8068.2|5065,8062.8|5065,8069.8|5075,8064.2|5075,8071.2|5085,8065.8|5085,8072.8");
+    RunRecipe(
+        "tadpole @ "
+        "5015,8055.2|5015,8062.2|5025,8056.8|5025,8063.8|5035,8058.2|5035,8065.2|5045,8059.8|5045,8066.8|5055"
+        ",8061.2|5055,8068.2|5065,8062.8|5065,8069.8|5075,8064.2|5075,8071.2|5085,8065.8|5085,8072.8");
     p.program->CAD().Views().ZoomWindow(5000, 8040, 5100, 8085);
     QApplication::processEvents();
     Save(drawing(), "surface-tadpoles.png");

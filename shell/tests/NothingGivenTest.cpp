@@ -226,7 +226,11 @@ TEST_F(CommandGivenNothing, GivenWhatLeavesItNothingToDoItFailsSayingSo) {
         {"", "startats", {}, {}, "ATS: 0 points recorded: no instrument is linked"},
         {selectTree, "erase", {}, {}, "use the right-click Erase or the Delete key; nothing was erased"},
         // A row or a format out of its range.
-        {"", "asbuilt design=" + design + " id compare error=99 close", {}, {}, "names no row of the comparison"},
+        {"",
+         "asbuilt design=" + design + " id compare error=99 close",
+         {},
+         {},
+         "names no row of the comparison"},
         {"", "xsectexport 3", {}, {}, "is no format: 1 (P,Ch,El) or 2 (P,E,N,Ch,El)"},
     };
     ASSERT_TRUE(Open());

@@ -619,9 +619,9 @@ TEST_F(ProjectLifecycleTest, CloseAsksToSaveOnlyAfterCommandsSinceTheLastSaveOrO
         std::string before; // a command run first, "" none
         bool asked;
     };
-    for (const Case& c : {Case{"", false}, Case{"zi", false}, Case{"saveas " + jobs + "/Site.dxf", false},
-                          Case{"exportdwg " + jobs + "/Plan.dxf", false}, Case{"comps", false},
-                          Case{"clayer KERBS", true}}) {
+    for (const Case& c :
+         {Case{"", false}, Case{"zi", false}, Case{"saveas " + jobs + "/Site.dxf", false},
+          Case{"exportdwg " + jobs + "/Plan.dxf", false}, Case{"comps", false}, Case{"clayer KERBS", true}}) {
         if (!c.before.empty()) p.run(c.before);
         p.messages.messages.clear();
         p.messages.answers = {vb::Cancel}; // the project stays open when asked

@@ -2,8 +2,11 @@
 // the drawing's right-click menu, the menu's paper-space, layout, text-loop
 // and property-pane entries, and the find window's switch to the raw tab and
 // its scroll to the row found.
+#include "LargeSurveyFiles.h"
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "core/Messages.h"
+#include "core/SettingsStore.h"
 #include "platform/cadengine/Document.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
@@ -18,9 +21,6 @@
 #include "survey/ui/frmGridsView.h"
 #include "survey/ui/usrTab.h"
 #include "testsupport/ModalAnswers.h"
-#include "LargeSurveyFiles.h"
-#include "core/SettingsStore.h"
-#include "core/Messages.h"
 
 #include <QApplication>
 #include <QDockWidget>

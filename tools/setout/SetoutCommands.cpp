@@ -78,7 +78,8 @@ int WithinRange(const std::string& word, double number, int first, int last, con
 int ComparedRow(const frmAsBuilt& window, const std::string& word, double number) {
     const int last = window.gridCompare.Rows() - 1;
     if (last < kCompareHeaderRows)
-        vn::RefuseInput("\"" + word + "\" names no row: the comparison has none (\"compare\" first); nothing "
+        vn::RefuseInput("\"" + word +
+                        "\" names no row: the comparison has none (\"compare\" first); nothing "
                         "more was done");
     return WithinRange(word, number, kCompareHeaderRows, last, "row of the comparison");
 }

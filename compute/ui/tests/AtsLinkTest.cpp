@@ -235,7 +235,8 @@ TEST(AtsCommand, HeadlessWithNothingToRecordFailsBeforeANewProject) {
         if (c.trigger) folder.write("data/DM-cal/Start.txt", "1");
         const vn::test::ProgramRun run = vn::test::RunScenario(folder, "compute/startats");
         EXPECT_EQ(run.status, 1) << run.output << run.errors;
-        EXPECT_NE(run.output.find("startats failed: ATS: 0 points recorded: "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("startats failed: ATS: 0 points recorded: "), std::string::npos)
+            << run.output;
         EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("no new project was started"), std::string::npos) << run.output;
         EXPECT_FALSE(std::filesystem::exists(folder.dataRoot() + "/ATSrun.VN5"));

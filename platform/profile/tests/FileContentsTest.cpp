@@ -91,7 +91,8 @@ TEST_F(WholeFiles, AWriteKilledHalfWayLeavesNoTemporaryFileBeyondTheNextStart) {
     ASSERT_GT(ended, 0);
     int status = 0;
     ::waitpid(ended, &status, 0);
-    const fs::path killed = target.parent_path() / ".grid.xyz.Ab12Cd", running = target.parent_path() / ".grid.xyz.Zz99Yy";
+    const fs::path killed = target.parent_path() / ".grid.xyz.Ab12Cd",
+                   running = target.parent_path() / ".grid.xyz.Zz99Yy";
     std::ofstream(killed) << "half a grid";
     std::ofstream(running) << "a grid on its way";
     fs::create_symlink(killed, marks / (".write-" + std::to_string(ended) + "-1-Ab12Cd"));

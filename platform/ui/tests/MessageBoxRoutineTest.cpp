@@ -57,8 +57,9 @@ TEST_F(HeadlessMessages, AMessageThatAsksNothingTakesNoAnswer) {
     EXPECT_EQ(vn::ui::AnswerQueue::Instance().Remaining(), 1u);
     EXPECT_EQ(VN5::ShowMessage("Save changes?", vb::YesNo), vb::No);
     ASSERT_EQ(log.entries.size(), 4u);
-    EXPECT_EQ(log.entries[0].text,
-              "Message [Orlith Varnel]: Cannot start the viewer (the file is written) (shown; it asks nothing)");
+    EXPECT_EQ(
+        log.entries[0].text,
+        "Message [Orlith Varnel]: Cannot start the viewer (the file is written) (shown; it asks nothing)");
 }
 
 TEST_F(HeadlessMessages, AnswerThatIsNoButtonOfTheSetTakesTheDefault) {

@@ -168,8 +168,7 @@ TEST(SetoutHeadless, ExportCsvThatWritesNothingFailsTheRun) {
         std::string answers;
         std::string told;
     } cases[] = {
-        {"missing folder", "none/points.xyz\r\n",
-         "Cannot write none/points.xyz: the folder does not exist"},
+        {"missing folder", "none/points.xyz\r\n", "Cannot write none/points.xyz: the folder does not exist"},
         {"a folder in the way", "kept.xyz\r\n", "Cannot write kept.xyz: it is a folder"},
         {"no file chosen", "", "export csv close failed: \"csv\" wrote no file"},
     };

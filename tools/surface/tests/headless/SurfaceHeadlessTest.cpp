@@ -478,7 +478,8 @@ TEST_F(SurfaceHeadlessTest, ADrawingExportedHoldsTheSurfaceShownAlsoAfterASplit)
     fs::create_directories(folder.root() + "/tiles");
     folder.write("split.scr", "tri\r\nclayer KERBS\r\nsaveas Whole.dxf\r\nsplitdwg tiles/g,500\r\n"
                               "saveas Split.dxf\r\nsave\r\n");
-    const vn::test::ProgramRun split = vn::test::RunProgram(folder, "--headless --script split.scr " + project);
+    const vn::test::ProgramRun split =
+        vn::test::RunProgram(folder, "--headless --script split.scr " + project);
     ASSERT_EQ(split.status, 0) << split.output << split.errors;
     EXPECT_NE(split.output.find("Exported OK: Whole.dxf"), std::string::npos) << split.output;
     const std::string whole = ReadAll(folder.root() + "/Whole.dxf");
