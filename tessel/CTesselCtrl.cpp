@@ -189,6 +189,16 @@ int32_t CTesselCtrl::BatchTriangulate(const std::string& szXYZ, Variant& vParams
 
 int32_t CTesselCtrl::GetTriangleInfo(const std::string& strDTM, const std::string& strXY, Variant& vInfo) {
     if (drawing_) return TriangleInfoOfDrawnModel(strDTM, strXY, vInfo);
+    // The extents are read apart from the files: asked at every zoom to the
+    // extents, they write no summary into the model's report.
+    if (strXY == "EXTENTS")
+        return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
+            ModelFileSet set(strDTM);
+            if (!Accept(m, set) || !OpenModelApart(m, set)) return 0;
+            const int32_t answered = TriangleInfo(m, strXY, vInfo);
+            CloseModelFiles(m);
+            return answered;
+        });
     return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(strDTM);
         if (!Accept(m, set)) return 0;
