@@ -459,12 +459,13 @@ TEST_F(SurfaceHeadlessTest, ContoursExportedAfterAVolumeAreThoseExportedBeforeIt
     EXPECT_TRUE(after == before) << "the contours exported after the volume differ from those before it";
 }
 
-// The faces and contours of a drawing exported with the surface shown.
+// The triangles of a drawing exported with the surface shown.
 std::size_t ExportedSurface(const std::string& path) {
     cadengine::Document drawing;
     cadengine::OpenDrawing(drawing, path);
     std::size_t count = 0;
-    for (const auto& entity : drawing.Model().entities) count += entity->layer.starts_with("$DTM-");
+    for (const auto& entity : drawing.Model().entities)
+        count += entity->Kind() == cadengine::EntityKind::Face3D && entity->layer == "$DTM-ON";
     return count;
 }
 
