@@ -168,9 +168,10 @@ TEST(SetoutHeadless, ExportCsvThatWritesNothingFailsTheRun) {
         std::string answers;
         std::string told;
     } cases[] = {
-        {"missing folder", "none/points.xyz\r\n", "Cannot write none/points.xyz: the folder does not exist"},
-        {"a folder in the way", "kept.xyz\r\n", "Cannot write kept.xyz: it is a folder"},
-        {"no file chosen", "", "export csv close failed: \"csv\" wrote no file"},
+        {"missing folder", "OK\r\nnone/points.xyz\r\n",
+         "Cannot write none/points.xyz: the folder does not exist"},
+        {"a folder in the way", "OK\r\nkept.xyz\r\n", "Cannot write kept.xyz: it is a folder"},
+        {"no file chosen", "OK\r\n", "export csv close failed: \"csv\" wrote no file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +193,7 @@ TEST(SetoutHeadless, AChoiceOfPointsIsWrittenAndSaidSo) {
     std::filesystem::copy_file(vn::test::TestDataPath("setout/design.csv"), folder.root() + "/design.csv");
     folder.write("s.scr",
                  "open design.csv\r\nselect FEAT KERB\r\nexport csv close\r\nexportxyz chosen.xyz\r\n");
-    folder.write("s.answers", "setout.xyz\r\n");
+    folder.write("s.answers", "OK\r\nsetout.xyz\r\n");
     const vn::test::ProgramRun run =
         vn::test::RunProgram(folder, "--headless --script s.scr --answers s.answers");
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
@@ -233,7 +234,7 @@ TEST(SetoutHeadless, AnErasedStationIsNotWritten) {
 TEST(SetoutHeadless, ARowOrColumnThatIsNotThereIsRefusedNamingTheWord) {
     TempAppFolder folder;
     std::filesystem::copy_file(vn::test::TestDataPath("setout/design.csv"), folder.root() + "/design.csv");
-    folder.write("s.answers", "setout.xyz\r\n");
+    folder.write("s.answers", "OK\r\nsetout.xyz\r\n");
     struct Case {
         const char* line;
         const char* told;
