@@ -215,8 +215,8 @@ TEST_F(CommandGivenNothing, GivenWhatLeavesItNothingToDoItFailsSayingSo) {
         {"", "rclick Erase", {}, {}, "Nothing is selected; nothing was erased"},
         {selectTree, "rclick Move", {}, {}, "No point was picked to move to"},
         {selectTree, "rclick Adjust Level", {""}, {}, "No level adjustment was given"},
-        // Last: a refused pick leaves the point it found picked.
-        // A pick a string edit refuses, a question answered No.
+        // A pick a string edit refuses, a question answered No (last: a
+        // refused pick leaves the point it found picked).
         {"", "break", {}, {kerbSegment}, "was refused: not a string; nothing changed"},
         {"", "reverse", {}, {tree}, "was refused: not a string; nothing changed"},
         {"", "join", {}, {kerbMiddle, kerbStart}, "Point 1 is not the Start/End of a string"},
