@@ -5,6 +5,7 @@
 
 #include "Constants.h"
 #include "FrgReader.h"
+#include "platform/profile/FileContents.h"
 
 namespace ROADSLib {
 namespace {
@@ -100,7 +101,7 @@ void CRoadsCtrl::RemoveElementFiles(const std::vector<std::string>& paths) {
 void CRoadsCtrl::ReadFRG(const std::string& vFRGfile, const std::string& /*vFuture*/) {
     if (ElementFile(vFRGfile, kHorizontalExt).empty()) return;
     RemoveElementFiles(AllElementFiles(vFRGfile));
-    const auto frg = ReadWholeFile(vFRGfile);
+    const auto frg = vn::files::ReadWholeFile(vFRGfile);
     if (!frg) return;
     auto parsed = ParseFrg(*frg);
     if (const auto* error = std::get_if<FrgError>(&parsed)) {

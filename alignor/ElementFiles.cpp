@@ -50,13 +50,6 @@ bool ReadRest(std::FILE* file, std::string& bytes) {
     return !std::ferror(file);
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    File file(std::fopen(path.c_str(), "rb"));
-    std::string bytes;
-    if (!file || !ReadRest(file.get(), bytes)) return std::nullopt;
-    return bytes;
-}
-
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason) {
     // A new file beside the target, renamed over it only when whole.
     const size_t separator = path.find_last_of('/');

@@ -28,8 +28,6 @@ std::string TemplateExtension(int kind, bool left);
 std::optional<std::string> ElementFileName(const std::string& tempFolder, const std::string& frgPath,
                                            const std::string& ext);
 
-// The whole content of a file; nullopt when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
 // The rest of an open file appended to bytes; false on a read error.
 bool ReadRest(std::FILE* file, std::string& bytes);
 // Replaces the file with the bytes: written beside it and renamed over it only

@@ -1,6 +1,7 @@
 #include "ConstructionDisplay.h"
 
 #include "SurfaceDisplay.h"
+#include "core/NoLevel.h"
 #include "core/VbNumber.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
@@ -28,11 +29,9 @@ constexpr std::int16_t kShotLinesBit = 32;
 constexpr std::int16_t kLabelWalkBits = 4 | 8 | 16 | 64 | kShotLinesBit;
 constexpr const char* kLabelLayerEnds[] = {"_ID", "_Z", "_CODE", "_REM"};
 
-// The survey's mark of a point without a level: its level label is empty.
-constexpr double kSurveyNoLevel = -999.0;
-
+// A point without a level (the survey's mark): its level label is empty.
 std::string LevelLabel(double z) {
-    return z == kSurveyNoLevel ? std::string() : vb::FormatFixed(z, 3);
+    return vn::IsSurveyNoLevel(z) ? std::string() : vb::FormatFixed(z, 3);
 }
 
 bool StartsWith(const std::string& s, const char* prefix) {

@@ -289,7 +289,7 @@ void ControlFiles::RelayerForExport() {
         if (layerOverrides) RelayerByOverrides(drawing_, layerOverrides);
         const std::string mapFile = Setting("DWGExportOptions", "File");
         if (mapFile.empty() || !Qivutils::FileHasData(mapFile)) return;
-        const auto map = ReadLayerMap(cadengine::ReadWholeFile(mapFile));
+        const auto map = ReadLayerMap(cadengine::ReadDrawingBytes(mapFile));
         RelayerByMap(drawing_, map, [this](const std::string& from, const std::string& to) {
             layers_.SafeRenameLayer(from, to);
         });

@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/ProgramLog.h"
 #include "core/ProjectArchive.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
@@ -144,7 +145,7 @@ bool ControlPaperSpace::PlaceTitleBlockSheets(TitleBlockDialog& dialog, double& 
         dialog.Start(scale);
         const std::string archive = dialog.TitleBlockFile();
         if (archive.empty() || !IsNonEmptyFile(archive)) return false;
-        const std::string drawing = VN5::ExtractLinkedFile(archive, "DRAWING.VDF", true);
+        const std::string drawing = VN5::ExtractLinkedFile(archive, vn::project::kDrawingFile, true);
         if (drawing.empty()) return false;
         try {
             cadengine::OpenDrawing(scratch_, drawing);

@@ -1,5 +1,6 @@
 #include "DrawingExport.h"
 
+#include "core/NoLevel.h"
 #include "core/VbNumber.h"
 #include "platform/cadengine/DrawingFiles.h"
 
@@ -184,24 +185,23 @@ std::string ListEntitiesText(const cadengine::SelectionSet& set) {
     return out;
 }
 
-// The survey's mark of a point without a level. A DXF has no missing level:
-// such a point, or a string's vertex at one, is written flat (0), never at
-// the mark.
-constexpr double kSurveyNoLevel = -999.0;
+// The survey's mark of a point without a level (core/NoLevel.h). A DXF has
+// no missing level: such a point, or a string's vertex at one, is written
+// flat (0), never at the mark.
 
 bool HasNoLevelMark(const Entity& e) {
-    if (const auto* p = As<cadengine::PointEntity>(&e)) return p->position.z == kSurveyNoLevel;
-    if (const auto* i = As<cadengine::InsertEntity>(&e)) return i->insertion.z == kSurveyNoLevel;
-    if (const auto* t = As<cadengine::TextEntity>(&e)) return t->insertion.z == kSurveyNoLevel;
+    if (const auto* p = As<cadengine::PointEntity>(&e)) return vn::IsSurveyNoLevel(p->position.z);
+    if (const auto* i = As<cadengine::InsertEntity>(&e)) return vn::IsSurveyNoLevel(i->insertion.z);
+    if (const auto* t = As<cadengine::TextEntity>(&e)) return vn::IsSurveyNoLevel(t->insertion.z);
     if (const auto* p = As<PolylineEntity>(&e))
         return std::any_of(p->vertices.begin(), p->vertices.end(),
-                           [](const cadengine::Vertex& v) { return v.point.z == kSurveyNoLevel; });
+                           [](const cadengine::Vertex& v) { return vn::IsSurveyNoLevel(v.point.z); });
     return false;
 }
 
 void DropNoLevelMarks(Entity& e) {
     auto flat = [](double& z) {
-        if (z == kSurveyNoLevel) z = 0;
+        if (vn::IsSurveyNoLevel(z)) z = 0;
     };
     if (auto* p = As<cadengine::PointEntity>(&e)) flat(p->position.z);
     if (auto* i = As<cadengine::InsertEntity>(&e)) flat(i->insertion.z);
@@ -483,7 +483,7 @@ std::string PatchExportDxfText(const std::string& dxf) {
 
 bool PatchExportDxf(const std::string& file) {
     try {
-        const std::string text = cadengine::ReadWholeFile(file);
+        const std::string text = cadengine::ReadDrawingBytes(file);
         if (text.empty()) return false;
         const std::string patched = file + ".dxf";
         cadengine::ReplaceFileWith(patched, PatchExportDxfText(text));

@@ -4,6 +4,7 @@
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/ProjectArchive.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/hosts/CadInputPort.h"
 
@@ -47,7 +48,7 @@ void DrawingPictures::PasteCliptoCAD() {
 void DrawingPictures::InsertProjectDrawing() {
     const std::string archive = ports_.host.chooseProject ? ports_.host.chooseProject() : std::string();
     if (archive.empty()) vn::RefuseNothingGiven("No project was chosen; no drawing was inserted");
-    std::string file = VN5::ExtractLinkedFile(archive, "DRAWING.VDF", true);
+    std::string file = VN5::ExtractLinkedFile(archive, vn::project::kDrawingFile, true);
     if (file.empty() || !Qivutils::FileHasData(file)) vn::RefuseInput("Drwing Not Extracted from " + archive);
     const CurrentStyleBoxes& boxes = ports_.boxes;
     const std::string layer = boxes.layer ? boxes.layer("") : std::string();

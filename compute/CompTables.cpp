@@ -1,6 +1,7 @@
 // The shapes of the computations window's tables: columns, headers and the
 // grid-wide settings they are built with.
 #include "Computation.h"
+#include "StationStatus.h"
 
 #include "core/clsGeodesy.h"
 
@@ -57,7 +58,7 @@ void SetupTables(CompTables& t) {
            "Handle", "Ell Handle"});
     t.STNGrid.Columns().SetHidden(StnHandle, true);
     t.STNGrid.Columns().SetHidden(StnEllHandle, true);
-    t.STNGrid.Columns().SetComboList(StnStatus, "FIX|FIX-EN|FIX-Z|Free");
+    t.STNGrid.Columns().SetComboList(StnStatus, StationStatus::UserChoices());
     // The user corrects observations and stations in place (by keyboard and mouse).
     t.gridCONTROL.SetSetting(vn::grid::GridSetting::Editable, 2);
     t.STNGrid.SetSetting(vn::grid::GridSetting::Editable, 2);

@@ -6,6 +6,7 @@
 // argument; nothing of a run lives in globals.
 #include "RowKeyIndex.h"
 #include "core/CompSettings.h"
+#include "core/NoLevel.h"
 #include "platform/grid/Grid.h"
 
 #include <chrono>
@@ -39,7 +40,9 @@ private:
     clsGeodesy& geodesy_;
 };
 
-inline constexpr double kNoValue = -999;  // "no value" throughout the computations
+// "No value" throughout the computations: the survey's no-level mark, which a
+// station without a height hands on to its shots.
+inline constexpr double kNoValue = vn::kSurveyNoLevel;
 inline constexpr std::int32_t kRed = 255; // RGB(255, 0, 0)
 inline constexpr std::int32_t kDefaultColour = 0;
 inline constexpr std::int32_t kNoDistanceColour = 231 + 157 * 256 + 54 * 65536;    // RGB(231, 157, 54)

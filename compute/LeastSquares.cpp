@@ -589,7 +589,7 @@ void RefreshLevelColumn(Computation& c) {
         vn::KeepWindowAlive();
         if (auto at = bookRows.find(stations.TextMatrix(r, StnName)); at != bookRows.end())
             for (int b : at->second) book.SetTextMatrix(b, LvLevel, stations.TextMatrix(r, StnZ));
-        if (stations.TextView(r, StnStatus) == StationStatus::kTemp)
+        if (StationStatus(stations.TextView(r, StnStatus)).IsTemporary())
             stations.SetRowHidden(r, !vn::DebugFlag());
     }
 }

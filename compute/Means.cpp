@@ -491,7 +491,7 @@ void ComputeMeanOCLevel(Computation& c) {
         for (int row = 1; row < book.Rows(); ++row) rowsOfPoint[book.TextMatrix(row, LvPoint)].push_back(row);
         for (int s = 1; s < stations.Rows(); ++s) {
             std::string level = stations.TextMatrix(s, StnZ);
-            if (level == "-999") continue;
+            if (level == vn::kSurveyNoLevelText) continue;
             const bool fixed = StationStatus(stations.TextView(s, StnStatus)).IsHeightFixed();
             auto rows = rowsOfPoint.find(stations.TextMatrix(s, StnName));
             if (rows == rowsOfPoint.end()) continue;

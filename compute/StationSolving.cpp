@@ -149,7 +149,7 @@ Resected ResectFrom(Computation& c, const StnInfo& station, int first, const Obs
 int StationRowsCountingUnk(const Grid& stations) {
     int count = 0;
     for (int r = 1; r < stations.Rows(); ++r)
-        if (StationStatus(vb::UCase(stations.TextView(r, StnStatus))).IsAssumed()) ++count;
+        if (StationStatus(stations.TextView(r, StnStatus)).IsAssumedInAnyCase()) ++count;
     return std::max(count, 1);
 }
 
@@ -382,7 +382,7 @@ void ComputeUnknownStations(Computation& c) {
         }
         Grid& stations = c.tables.STNGrid;
         for (int r = stations.Rows() - 1; r >= 1; --r) {
-            if (!stations.TextView(r, StnStatus).empty()) continue;
+            if (!StationStatus(stations.TextView(r, StnStatus)).IsEmpty()) continue;
             const std::string name = stations.TextMatrix(r, StnName);
             auto& unplaced = c.unplacedStations;
             if (std::find(unplaced.begin(), unplaced.end(), name) == unplaced.end()) unplaced.push_back(name);
@@ -433,7 +433,7 @@ void ResetStationStatuses(Computation& c, bool keepTraverse, bool deleteTemp) {
     Grid& g = c.tables.STNGrid;
     for (int r = g.Rows() - 1; r >= 1; --r) {
         const StationStatus status(g.TextView(r, StnStatus));
-        if (deleteTemp && status.Text() == StationStatus::kTemp) {
+        if (deleteTemp && status.IsTemporary()) {
             g.RemoveItem(r);
             continue;
         }

@@ -1,5 +1,8 @@
 #include "StationStatus.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace vn::compute {
 
 namespace {
@@ -18,6 +21,19 @@ StationStatus::StationStatus(std::string_view stored) : text_(stored) {
     heightMark_ = text_.find(kFixZ) != std::string::npos;
     // "RES(FIX-Z)" less "FIX-Z" leaves "RES()"; the empty brackets go too.
     word_ = Without(Without(Without(text_, kLsq), kFixZ), "()");
+}
+
+std::string StationStatus::UserChoices() {
+    std::string choices;
+    for (std::string_view word : {kFix, kFixEN, kFixZ, kFree})
+        choices += (choices.empty() ? "" : "|") + std::string(word);
+    return choices;
+}
+
+bool StationStatus::IsAssumedInAnyCase() const {
+    return word_.size() == kUnk.size() &&
+           std::equal(word_.begin(), word_.end(), kUnk.begin(),
+                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
 }
 
 bool StationStatus::IsTraverseControl() const {

@@ -24,7 +24,11 @@ public:
     static constexpr std::string_view kTrv = "TRV";      // along a traverse, not adjusted
     static constexpr std::string_view kAdj = "ADJ";      // along a traverse, adjusted
     static constexpr std::string_view kTemp = "Temp";    // a temporary level point
+    static constexpr std::string_view kFree = "Free";    // released by the user: the reset clears it
     static constexpr std::string_view kLsq = "(LSQ)";    // adjusted by least squares
+    // The words the status cell offers the user, as its drop-down list holds
+    // them: "FIX|FIX-EN|FIX-Z|Free".
+    static std::string UserChoices();
 
     StationStatus() = default;
     explicit StationStatus(std::string_view stored);
@@ -46,6 +50,11 @@ public:
     bool IsPlaced() const { return !word_.empty(); }
     // Placed at assumed coordinates (the start conditions or a guessed distance).
     bool IsAssumed() const { return Is(kUnk); }
+    // The same, the word read in any letter case: how the assumed start counts
+    // the assumed stations it spaces a new one from.
+    bool IsAssumedInAnyCase() const;
+    // A temporary level point, which a reset removes ("Temp" exactly).
+    bool IsTemporary() const { return text_ == kTemp; }
     bool AdjustedByLeastSquares() const { return leastSquares_; }
     // A word a traverse may end on, and a reference a fixed bearing may be
     // taken through: control, adjusted, or the assumed start.

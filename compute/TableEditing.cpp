@@ -86,8 +86,8 @@ void KeepStationsFor(Computation& c, int row, const std::string& oldName, const 
     if (stations.FindRow(newName, 1, StnName, true) < 1) {
         int at = InsertRow(stations);
         stations.SetTextMatrix(at, StnName, newName);
-        stations.SetTextMatrix(at, StnE, "-999");
-        stations.SetTextMatrix(at, StnN, "-999");
+        stations.SetTextMatrix(at, StnE, vn::kSurveyNoLevelText);
+        stations.SetTextMatrix(at, StnN, vn::kSurveyNoLevelText);
         stations.SetTextMatrix(at, StnZ, vb::NumberText(c.Settings().StartZ));
     }
 }

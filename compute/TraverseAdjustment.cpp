@@ -213,19 +213,19 @@ void ProcessTraverse(Computation& c) {
         PrintHTMLFile(c.strTempTrav, "H1", "TRAVERSE ADJUSTMENT");
         PrintHTMLFile(c.strTempTrav, "H2", "Initial Results");
         TraversePass pass;
-        AdjustTraverse(c, list, pass, "TRV");
+        AdjustTraverse(c, list, pass, std::string(StationStatus::kTrv));
         const CompSettings& cs = c.Settings();
         if (cs.CompBalanceAngles && pass.angularMisclosure != kNoValue) {
             PrintHTMLFile(c.strTempTrav, "H2", "Angle Balance (" + Num(pass.angularMisclosure) + " seconds)");
             pass.eastingFactor = pass.northingFactor = 0;
-            AdjustTraverse(c, list, pass, "ADJ");
+            AdjustTraverse(c, list, pass, std::string(StationStatus::kAdj));
         } else {
             PrintHTMLFile(c.strTempTrav, "H2", "No Angle Balance Performed");
             pass.angularMisclosure = 0;
         }
         if (cs.CompTravMethod != "None") {
             PrintHTMLFile(c.strTempTrav, "H2", "Coordinate Adjustment (" + cs.CompTravMethod + ")");
-            AdjustTraverse(c, list, pass, "ADJ");
+            AdjustTraverse(c, list, pass, std::string(StationStatus::kAdj));
         }
     });
 }

@@ -316,7 +316,7 @@ bool ComputeMisclosures(Computation& c, int row) {
     g.SetTextMatrix(row, TvAngMisc, angular);
     g.SetTextMatrix(row, TvEMisc, FixedText(eMisc, 3));
     g.SetTextMatrix(row, TvNMisc, FixedText(nMisc, 3));
-    g.SetTextMatrix(row, TvZMisc, hMisc == kNoValue ? "-999" : FixedText(hMisc, 3));
+    g.SetTextMatrix(row, TvZMisc, hMisc == kNoValue ? vn::kSurveyNoLevelText : FixedText(hMisc, 3));
     // A traverse that closes exactly has no finite ratio: it is shown as perfect.
     g.SetTextMatrix(row, TvPrecision, linear < 5e-7 ? "perfect" : "1:" + FixedText(w.length / linear, 0));
     return true;
@@ -327,7 +327,7 @@ std::string RouteText(const Grid& g, int row) {
                        g.TextMatrix(row, TvTo) + ": Length " + g.TextMatrix(row, TvLength) + "; Accuracy  " +
                        g.TextMatrix(row, TvPrecision);
     if (!g.TextView(row, TvAngMisc).empty()) text += "; Ang Misc " + g.TextMatrix(row, TvAngMisc);
-    if (g.TextView(row, TvZMisc) != "-999") text += "; Ht Misc " + g.TextMatrix(row, TvZMisc);
+    if (g.TextView(row, TvZMisc) != vn::kSurveyNoLevelText) text += "; Ht Misc " + g.TextMatrix(row, TvZMisc);
     return text;
 }
 

@@ -45,10 +45,6 @@ public:
     // reserved keyword is not taken).
     void Register(std::initializer_list<std::string_view> keywords, CommandHandler run);
     void Register(std::string_view keyword, CommandHandler run) { Register({keyword}, std::move(run)); }
-    // A keyword of no row of the command table (a test's own) under the class
-    // given; one with a row is refused (std::invalid_argument): its class is
-    // the row's.
-    void RegisterUnlisted(std::string_view keyword, UndoClass undo, CommandHandler run);
     // A keyword whose handler comes later: known to the dispatcher, which says
     // the command is not available yet. Register replaces it.
     void Reserve(std::string_view keyword);
@@ -63,6 +59,11 @@ public:
     std::vector<std::string> Keywords() const;
 
 private:
+    // A keyword of no row of the command table (a test's own) under the class
+    // given; one with a row is refused (std::invalid_argument): its class is
+    // the row's. Tests reach it through testsupport/UnlistedCommands.h.
+    friend struct CommandKeywordTableSeam;
+    void RegisterUnlisted(std::string_view keyword, UndoClass undo, CommandHandler run);
     // Throws for a keyword not well formed or registered already.
     void CheckFree(std::string_view keyword) const;
     std::unordered_map<std::string, CommandEntry> entries_;

@@ -458,6 +458,11 @@ UndoClass UndoClassOf(std::string_view name) {
     return row ? row->undo : UndoClass::Undoable;
 }
 
+std::string EmptiedTheUndoListLine(const CommandRow& row) {
+    return "\"" + std::string(row.keyword) +
+           "\" emptied the undo list: " + std::string(WhyItEmptiesTheUndoList(row));
+}
+
 std::string_view OwnerName(CommandOwner owner) {
     static constexpr std::array<std::string_view, 8> kNames{"shell",   "survey",   "compute", "cad",
                                                             "drawing", "exchange", "tools",   "unbuilt"};

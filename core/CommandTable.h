@@ -9,6 +9,7 @@
 #include "CommandKeywordTable.h"
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace vn {
@@ -102,6 +103,14 @@ struct CommandRow {
 constexpr bool MayEmptyTheUndoList(const CommandRow& row) {
     return row.undo == UndoClass::Reset || !row.emptiesWhen.empty();
 }
+// Why the command empties the undo list, in its row's words: the reason of a
+// Reset row, the case of an UndoableUnless one; "" for a row that keeps the list.
+constexpr std::string_view WhyItEmptiesTheUndoList(const CommandRow& row) {
+    return row.undo == UndoClass::Reset ? row.undoWhy : row.emptiesWhen;
+}
+// The line the user is told when the command emptied an undo list that held
+// something: "\"new\" emptied the undo list: <why>".
+std::string EmptiedTheUndoListLine(const CommandRow& row);
 
 // The start of the reason a view succeeds given nothing: "a view",
 // "a view: a pane or toolbar shown or hidden".

@@ -3,6 +3,7 @@
 #include "AppFolders.h"
 #include "AppGlobals.h"
 #include "ProgramLog.h"
+#include "ProjectFileNames.h"
 #include "QivFiles.h"
 #include "SettingsStore.h"
 #include "VbNumber.h"
@@ -335,11 +336,15 @@ bool IsPlainName(const std::string& name) {
 } // namespace
 
 std::string DefaultIniPath() {
-    return AppFolder() + "/varnel.ini";
+    return AppFolder() + "/" + vn::project::kSettingsFile;
 }
 
+// Settings are read and written key by key: inside a write batch each
+// settings file is put back once, not once a key (hundreds of whole-file
+// rewrites a project opened or saved).
 void LoadSettings() {
     Guarded("LoadSettings", 967, [] {
+        const vn::profile::WriteBatch writtenOnce;
         SettleFiles();
         ReadEverySetting();
         SaveSettings();
@@ -348,6 +353,7 @@ void LoadSettings() {
 
 void SaveSettings() {
     Guarded("SaveSettings", 964, [] {
+        const vn::profile::WriteBatch writtenOnce;
         const AppGlobals& app = App();
         const ProjectSettings& project = app.ProjectSettings;
         VN5::VN5SetINI("ECWSETTINGS", "sURL", project.EcwSettings.sURL, ProjectLevel);

@@ -36,6 +36,7 @@
 #include "FolderListing.h"
 #include "Messages.h"
 #include "ProgressSteps.h"
+#include "ProjectFileNames.h"
 #include "QivFiles.h"
 #include "VnError.h"
 #include "WildcardMatch.h"
@@ -45,8 +46,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPackedSubFolderEnd = ".$$$";
-constexpr const char* kBackupMark = "~bak";
 constexpr zip_uint32_t kStrongest = 9;
 
 std::string Quoted(const fs::path& p) {
@@ -123,10 +122,7 @@ std::string Lowered(std::string text) {
 // The project's own grids, in the work folder itself (any other ".grd" a user keeps
 // there may be a file of another program's).
 const MemberKind& KindOf(const std::string& name) {
-    const std::string lowered = Lowered(name);
-    for (const char* grid : {"raw.grd", "feat.grd", "depends.grd"})
-        if (lowered == grid) return kGridMember;
-    return kAnyMember;
+    return vn::project::IsSavedGrid(name) ? kGridMember : kAnyMember;
 }
 
 [[noreturn]] void RefuseMember(const fs::path& archive, const std::string& member, const std::string& why) {
@@ -218,7 +214,29 @@ void CheckGridHead(const std::string& head, std::string_view signature, const st
              ", this program reads up to version " + std::to_string(vn::kGridFileVersion) + ").");
 }
 
-void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path& archive) {
+// The bytes a member is unpacked through: one block for every member of an
+// unpack, as large as the largest (at most a MiB), never filled before use (a
+// fresh, zeroed MiB a member was most of the time of opening a project of
+// many small files).
+class UnpackBuffer {
+public:
+    explicit UnpackBuffer(const std::vector<const Member*>& members) {
+        zip_uint64_t largest = 1;
+        for (const Member* m : members) largest = std::max(largest, m->size);
+        size_ = static_cast<std::size_t>(std::min<zip_uint64_t>(largest, kMostBytes));
+        bytes_ = std::make_unique_for_overwrite<char[]>(size_);
+    }
+    char* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+
+private:
+    static constexpr zip_uint64_t kMostBytes = zip_uint64_t{1} << 20;
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
+
+void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path& archive,
+                 const UnpackBuffer& buffer) {
     const std::string damaged =
         "The member '" + m.name + "' of the project archive " + Quoted(archive) + " cannot be unpacked (";
     zip_file_t* in = zip_fopen_index(z, m.index, 0);
@@ -226,7 +244,6 @@ void WriteMember(zip_t* z, const Member& m, const fs::path& dest, const fs::path
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(in, zip_fclose);
     std::ofstream out(dest, std::ios::binary | std::ios::trunc);
     if (!out) Fail("Cannot write " + Quoted(dest) + " while unpacking " + Quoted(archive) + ".");
-    std::vector<char> buffer(1 << 20);
     const std::string_view signature = KindOf(m.name).signature;
     // A grid member's head (signature and version) is checked from its first
     // bytes, before the rest is unpacked: a foreign or newer grid costs no disk.
@@ -277,6 +294,7 @@ std::vector<std::string> Unpack(zip_t* z, const std::vector<Member>& members, co
     for (const Member& m : members)
         if (!m.isFolder && (pattern.empty() || vn::MatchesWildcard(m.name, pattern))) chosen.push_back(&m);
     CheckFreeSpace(chosen, target, archive);
+    const UnpackBuffer buffer(chosen);
     std::vector<std::string> written;
     for (const Member& m : members) {
         if (!pattern.empty() && !vn::MatchesWildcard(m.name, pattern)) continue;
@@ -291,7 +309,7 @@ std::vector<std::string> Unpack(zip_t* z, const std::vector<Member>& members, co
         }
         try {
             fs::create_directories(dest.parent_path());
-            WriteMember(z, m, dest, archive);
+            WriteMember(z, m, dest, archive, buffer);
         } catch (const fs::filesystem_error& e) {
             Fail("The member '" + m.name + "' of the project archive " + Quoted(archive) +
                  " cannot be unpacked: " + e.code().message() + ".");
@@ -302,10 +320,6 @@ std::vector<std::string> Unpack(zip_t* z, const std::vector<Member>& members, co
 }
 
 // ---- packing: what goes in ------------------------------------------------------
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 bool IsOneOf(const fs::path& file, const std::vector<fs::path>& others) {
     std::error_code ec;
@@ -332,25 +346,19 @@ PackEntry EntryFor(const fs::path& file, const std::string& memberName) {
             st.st_mtime};
 }
 
-// Backup files ("~bak" in any letter case) stay out of the archive.
-bool IsBackupName(const std::string& name) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return lower.find(kBackupMark) != std::string::npos;
-}
-
-// The files of the folder under the inner path; a ".$$$" sub-folder's files under
-// its own name. The archives being written are left out when they lie in the folder.
+// The files of the folder that belong to the project (ProjectFileNames.h),
+// each under its path relative to the work folder: innerPath is the folder's
+// own ("" for the work folder). The archives being written are left out when
+// they lie in the folder.
 void ListPackEntries(const fs::path& folder, const std::string& innerPath,
                      const std::vector<fs::path>& leftOut, std::vector<PackEntry>& entries) {
     for (const vn::FolderEntry& e : vn::ListFolder(folder)) {
+        const std::string relative = innerPath.empty() ? e.name : innerPath + "/" + e.name;
         if (e.isFolder) {
-            if (EndsWith(e.name, kPackedSubFolderEnd))
-                ListPackEntries(folder / e.name, e.name, leftOut, entries);
-        } else if (!IsBackupName(e.name) && !IsOneOf(folder / e.name, leftOut)) {
-            entries.push_back(
-                EntryFor(folder / e.name, innerPath.empty() ? e.name : innerPath + "/" + e.name));
+            if (vn::project::FolderBelongsToTheProject(relative))
+                ListPackEntries(folder / e.name, relative, leftOut, entries);
+        } else if (vn::project::BelongsToTheProject(relative) && !IsOneOf(folder / e.name, leftOut)) {
+            entries.push_back(EntryFor(folder / e.name, relative));
         }
     }
 }

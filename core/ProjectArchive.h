@@ -2,10 +2,10 @@
 // The project archive (".VN5"): a zip archive of the project's work folder.
 //
 // Members are written with "/" and read with "/" or "\". What a work folder
-// packs to: every file directly in it whose name does not contain "~bak" (in
-// any letter case); the files of each sub-folder whose name ends in ".$$$"
-// under that sub-folder's name (a ".$$$" folder inside one under its own name only); nothing of any
-// other sub-folder. Deflate at level 9, on all cores (or, for the rescue
+// packs to: the files that belong to the project (core/ProjectFileNames.h:
+// every file directly in it and every file anywhere below a ".$$$" folder of
+// it, backups left out), each under its path relative to the folder; nothing
+// of any other sub-folder. Deflate at level 9, on all cores (or, for the rescue
 // archive, the quickest packing); the members are written in the walk's order
 // (names compared without regard to case), so the same folder always packs to
 // the same bytes.
@@ -23,8 +23,8 @@ class OrlithGrid; // the survey grid control, whose archive facility read the pr
 namespace VN5 {
 
 // Packs the folder into the archive (error 1428). Callers pass an empty inner
-// path; a non-empty one adds the files of folder/innerPath to the existing archive
-// under innerPath, as the walk does for a ".$$$" sub-folder. An empty selection
+// path; a non-empty one adds the files of folder/innerPath that belong to the
+// project to the existing archive, under their paths relative to the folder. An empty selection
 // gives an archive of length 0, which restores to nothing.
 void ArchiveFolder(const std::string& archive, const std::string& folder, const std::string& innerPath = {});
 // The same with the number of threads that deflate a new archive (0: the thread

@@ -4,6 +4,7 @@
 
 #include "GenerationErrors.h"
 #include "PlanGeometry.h"
+#include "core/NoLevel.h"
 #include "core/ProgramLog.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
@@ -25,14 +26,14 @@ bool FeatureOrientation(int orientation) {
 }
 
 std::string LevelText(double z, bool whole) {
-    if (z == kNoLevel) return {};
+    if (vn::IsSurveyNoLevel(z)) return {};
     if (!whole) return vb::NumberText(z);
     return vb::NumberText(std::floor(z));
 }
 
 // Thousandths of the level's fractional part, truncated (12.345 gives 345).
 std::string ThousandthsText(double z) {
-    if (z == kNoLevel) return {};
+    if (vn::IsSurveyNoLevel(z)) return {};
     const double fraction = z - std::floor(z);
     return std::to_string(static_cast<long>(std::floor(vb::RoundSignificant(fraction * 1000, 12))));
 }

@@ -22,9 +22,6 @@ inline constexpr int kGroupLevel = 1;
 inline constexpr int kStringLevel = 2;
 inline constexpr int kPointLevel = 3;
 
-// A level with no value in point texts.
-inline constexpr double kNoLevel = -999.0;
-
 class SurveyRows {
 public:
     explicit SurveyRows(frmGrids& grids);

@@ -13,6 +13,7 @@
 #include "SurveyRows.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
+#include "core/NoLevel.h"
 #include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
@@ -113,7 +114,7 @@ bool HasLevel(std::string_view xyz) {
     double level = 0;
     const char* start = xyz.data() + second + 1;
     const auto [stop, error] = std::from_chars(start, xyz.data() + end, level);
-    return !(error == std::errc() && stop == xyz.data() + end && level == kNoLevel);
+    return !(error == std::errc() && stop == xyz.data() + end && vn::IsSurveyNoLevel(level));
 }
 
 // Whether the raw "x,y,z" text places the shot in plan: a first and a second field.
@@ -367,7 +368,7 @@ void TriangulationDump::InsertExtraPoints(std::ostream& file, int mode, int stri
         auto write = [&](int index, int number) {
             if (index < 0 || index >= static_cast<int>(pts.size())) return;
             const Point& p = pts[index];
-            const double level = p[2] == kNoLevel ? TesselHost::kNoLevel : p[2];
+            const double level = vn::IsSurveyNoLevel(p[2]) ? TesselHost::kNoLevel : p[2];
             std::string line;
             AppendLine(line, id, Fixed3(p[0]) + "," + Fixed3(p[1]) + "," + Fixed3(level), stringRow + number,
                        'S', state);

@@ -1,5 +1,6 @@
 #include "ExportFormats.h"
 
+#include "core/NoLevel.h"
 #include "core/VbNumber.h"
 #include "survey/OrlithGrid.h"
 #include "survey/frmGridsRawRows.h"
@@ -146,7 +147,7 @@ std::array<std::string_view, 3> Coordinates(std::string_view xyz) {
 // shot without a usable level, is no level and is left empty, never written.
 std::array<std::string_view, 3> ExportedCoordinates(std::string_view xyz) {
     std::array<std::string_view, 3> coordinates = Coordinates(xyz);
-    if (!coordinates[2].empty() && CoordinateValue(coordinates[2]) == kNoLevel) coordinates[2] = {};
+    if (!coordinates[2].empty() && vn::IsSurveyNoLevel(CoordinateValue(coordinates[2]))) coordinates[2] = {};
     return coordinates;
 }
 

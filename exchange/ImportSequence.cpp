@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/ProgramSettings.h"
 #include "core/ProgressSteps.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/SettingsStore.h"
@@ -72,7 +73,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 constexpr long kImportRefused = 1597;
-constexpr const char* kRawCopyFolder = "RawData.$$$";
 
 // The import window's command text puts each file between double quotes, so a
 // path that holds one would name another file: why it is refused, "" when it is not.
@@ -149,8 +149,8 @@ namespace {
 // The import window's copies of a folder moved into another's "RawData.$$$".
 void MoveCopies(const std::string& from, const std::string& to) {
     if (from.empty()) return;
-    const std::filesystem::path source = std::filesystem::path(from) / kRawCopyFolder;
-    const std::filesystem::path target = std::filesystem::path(to) / kRawCopyFolder;
+    const std::filesystem::path source = std::filesystem::path(from) / vn::project::kImportCopiesFolder;
+    const std::filesystem::path target = std::filesystem::path(to) / vn::project::kImportCopiesFolder;
     std::error_code ec;
     std::filesystem::create_directories(target, ec);
     for (const auto& entry : std::filesystem::directory_iterator(source, ec)) {
@@ -251,7 +251,8 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
     // The stages below: read, codes checked, computed, drawn.
     const vn::ProgressSteps bar("Importing " + path, 4);
     const StagingFolder staging(target == Target::NewProject);
-    const std::set<std::string> copiesBefore = FilesIn(fs::path(vn::App().strWorkFolder) / kRawCopyFolder);
+    const std::set<std::string> copiesBefore =
+        FilesIn(fs::path(vn::App().strWorkFolder) / vn::project::kImportCopiesFolder);
     const bool windowRan = LoadRaw(path, staging.path.empty() ? vn::App().strWorkFolder : staging.path);
     bar.Step(1);
     const std::vector<std::string> failures =
@@ -288,7 +289,7 @@ std::string ImportSequence::Import(const std::string& path, bool asNewProject) {
     } catch (...) {
         // The copies the read made go too, so that a later reprocess never reads
         // them (a new project has only this import's).
-        const fs::path copies = fs::path(vn::App().strWorkFolder) / kRawCopyFolder;
+        const fs::path copies = fs::path(vn::App().strWorkFolder) / vn::project::kImportCopiesFolder;
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(copies, ec))
             if (target == Target::NewProject || !copiesBefore.count(entry.path().filename().string()))
@@ -471,7 +472,7 @@ bool ImportSequence::LoadRaw(const std::string& path, const std::string& folder)
         RefuseQuotedPath(path);
         Feedback("Importing " + path + "...");
         vn::App().ProjectSettings.strRawFile = path;
-        const std::string gridFile = folder + "/RAW.GRD";
+        const std::string gridFile = folder + "/" + vn::project::kRawGridFile;
         TidyRawGrid(grids_.gridRAW);
         grids_.gridRAW.SaveGrid(gridFile);
         const int rowsBefore = grids_.gridRAW.Rows();
@@ -594,7 +595,7 @@ void ImportSequence::DemoSwapLibrary(const std::string& name) {
             return;
         if (!Asks("Load '" + title + "' Computations Tolerances")) return;
         vn::App().ProjectSettings.strMasterTol = tolerance;
-        Qivutils::CopyFiles(tolerance, app.strWorkFolder + "/LOCALCOPY.tol");
+        Qivutils::CopyFiles(tolerance, app.strWorkFolder + "/" + vn::project::kToleranceCopyFile);
     });
 }
 
@@ -603,7 +604,7 @@ void ImportSequence::SwapLibrary(const std::string& file) {
     vn::AppGlobals& app = vn::App();
     app.ProjectSettings.strMasterLib = file;
     const std::string copy =
-        app.strLocalLib.empty() ? app.strWorkFolder + "/" + kLocalLibName : app.strLocalLib;
+        app.strLocalLib.empty() ? app.strWorkFolder + "/" + vn::project::kLibraryCopyFile : app.strLocalLib;
     Qivutils::CopyFiles(file, copy);
     grids_.Library().Reset();
 }

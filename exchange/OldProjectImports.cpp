@@ -7,6 +7,7 @@
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/ProjectArchive.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -161,7 +162,7 @@ void OldProjectImports::importLibrary(const std::string& folder) {
 // The raw grid through the importer control, as the import window reads one.
 void OldProjectImports::importRawGrid(const std::string& rawGrid) {
     frmGrids& grids = import_.Grids();
-    const std::string exchange = vn::App().strWorkFolder + "/rawgrid.grd";
+    const std::string exchange = vn::App().strWorkFolder + "/" + vn::project::kImportGridFile;
     ExchangeGridKept kept(exchange);
     grids.gridRAW.SaveGrid(exchange);
     ImporterControl importer = CreateImporterControl();

@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/ProjectArchive.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -184,7 +185,8 @@ void frmIE::AddSurfaces() {
 }
 
 void frmIE::AddLinkedProject(const std::string& archive) {
-    const std::string drawing = VN5::ExtractLinkedFile(archive, "drawing.vdf", false, WorkFolder());
+    const std::string drawing =
+        VN5::ExtractLinkedFile(archive, vn::project::kDrawingFile, false, WorkFolder());
     cadengine::Document linked;
     // A project without a drawing adds empty shapes, as one without faces does.
     if (!drawing.empty()) cadengine::OpenDrawing(linked, drawing);

@@ -7,6 +7,7 @@
 #include "FileTypes.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/SettingsStore.h"
@@ -283,7 +284,7 @@ bool frmExports::convertFile(const std::string& source, const std::string& targe
 // The raw grid as the raw exports read it: a shot erased (shown in italics) is
 // no longer the survey's, and is left out. A save writes the whole grid again.
 std::string frmExports::saveRawGridToWorkFolder() {
-    const std::string grid = vn::App().strWorkFolder + "/RAW.GRD";
+    const std::string grid = vn::App().strWorkFolder + "/" + vn::project::kRawGridFile;
     const OrlithGrid& raw = grids_.gridRAW;
     std::vector<int> erased;
     for (int row = 1; row < raw.Rows(); ++row)

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/ProgramLog.h"
 #include "core/ProgressSteps.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/SettingsStore.h"
@@ -26,8 +27,6 @@ namespace vn::exchange {
 
 namespace {
 
-constexpr const char* kCopyFolder = "RawData.$$$";
-constexpr const char* kExchangeGrid = "rawgrid.grd";
 constexpr const char* kCoordinatesKey = "373839";
 constexpr const char* kDefaultColumnOrder = "5,4,6,7,8,9,91,92,93,72,73,373839,38,37,39,50,51";
 constexpr const char* kDefaultTitles = ",5:Point,4:Code,6:Inst/Tgt,7:HA,8:VA,9:Slope,91:Dim1,92:Dim2,93:Dim3,"
@@ -119,7 +118,7 @@ bool frmImport::Start(const std::string& command) {
         } else {
             gstrTempFolder = Qivutils::FindTempFolder();
         }
-        Qivutils::MakeFolder(gstrTempFolder + "/" + kCopyFolder);
+        Qivutils::MakeFolder(gstrTempFolder + "/" + vn::project::kImportCopiesFolder);
         if (host_.showWindow) host_.showWindow(true);
         TidyRawGrid(raw_);
         bool result = true;
@@ -195,7 +194,8 @@ void frmImport::GetFiles() {
 void frmImport::ImportOne(const std::string& file) {
     if (const std::string why = WhyUnreadable(file); !why.empty()) return Fail(file, why);
     if (host_.addRecentDataFile) host_.addRecentDataFile(file);
-    const std::string copy = gstrTempFolder + "/" + kCopyFolder + "/" + Qivutils::GetFileName(file);
+    const std::string copy =
+        gstrTempFolder + "/" + vn::project::kImportCopiesFolder + "/" + Qivutils::GetFileName(file);
     Log("\r\nReading " + file);
     if (!importer_) {
         importer_ = host_.createImporter ? host_.createImporter() : CreateImporterControl();
@@ -328,7 +328,7 @@ std::string NamedForTheUser(std::string refusal, const std::string& job, const s
 // memory (no read back). The raw grid takes them only when survey rows came in.
 bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& source, std::int32_t mode) {
     const std::string work = vn::App().strWorkFolder.empty() ? gstrTempFolder : vn::App().strWorkFolder;
-    const std::string exchange = work + "/" + kExchangeGrid;
+    const std::string exchange = work + "/" + vn::project::kImportGridFile;
     ExchangeGridKept kept(exchange);
     // The stages on the status bar: the project's rows handed to the importer,
     // the file read (the import window's bar follows the reader), the rows taken.

@@ -3,6 +3,7 @@
 #include "ExportSupport.h"
 #include "clsOptimal.h"
 #include "core/Messages.h"
+#include "core/NoLevel.h"
 #include "core/QivFormat.h"
 #include "core/QivGeometry.h"
 #include "core/QivText.h"
@@ -151,7 +152,7 @@ void frmOptimal::FillRecordFromRow(clsOptimal& record, int row) const {
     record.elevation = XYZField(from.xyz, 2);
     // A shot without a level (none, or the survey's mark -999) is written without one.
     const std::string level = vb::Trim(Qivutils::GetCommaField(2, from.xyz));
-    record.hasElevation = !level.empty() && record.elevation != kNoLevel;
+    record.hasElevation = !vn::IsSurveyNoLevelText(level);
     record.ProcessAttributeString(from.attribs);
 }
 

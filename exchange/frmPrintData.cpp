@@ -1,5 +1,6 @@
 #include "frmPrintData.h"
 #include "ExportSupport.h"
+#include "core/NoLevel.h"
 #include "core/QivText.h"
 #include "survey/FeatureLevels.h"
 
@@ -31,7 +32,7 @@ std::vector<std::string> XYZCells(const std::string& xyz) {
         start = comma == std::string::npos ? xyz.size() + 1 : comma + 1;
     }
     // A shot without a level is printed without one, never at the survey's mark -999.
-    if (!cells[2].empty() && vb::Val(cells[2]) == kNoLevel) cells[2].clear();
+    if (vn::IsSurveyNoLevelText(cells[2])) cells[2].clear();
     return cells;
 }
 

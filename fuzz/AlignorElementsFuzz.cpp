@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "alignor/CRoadsCtrl.h"
 #include "alignor/ElementFiles.h"
+#include "platform/profile/FileContents.h"
 
 #include <array>
 #include <cstdlib>
@@ -43,7 +44,7 @@ struct Setup {
         frg = fuzz::WriteScratch("road.frg", kDesign);
         control.ReadFRG(frg, "");
         for (const std::string& ext : extensions)
-            sound.push_back(ROADSLib::ReadWholeFile(*ROADSLib::ElementFileName(folder, frg, ext)));
+            sound.push_back(vn::files::ReadWholeFile(*ROADSLib::ElementFileName(folder, frg, ext)));
         if (const char* out = std::getenv("VN_FUZZ_SEED_OUT"))
             for (size_t i = 0; i < extensions.size(); ++i)
                 if (sound[i])

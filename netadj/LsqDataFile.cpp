@@ -1,10 +1,9 @@
 #include "LsqDataFile.h"
 
 #include "Heartbeat.h"
+#include "platform/profile/FileContents.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace Netadj {
 
@@ -86,21 +85,9 @@ std::string_view TrimSpaces(std::string_view text) {
 }
 
 bool LsqDataFile::Open(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    // One read of the whole file.
-    auto content = std::make_shared<std::string>();
-    const std::streamoff size = in.tellg();
-    if (size < 0) { // not a file that knows its size (a pipe): read it as a stream
-        in.clear();
-        content->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        in.seekg(0);
-        content->resize(static_cast<size_t>(size));
-        in.read(content->data(), static_cast<std::streamsize>(content->size()));
-        content->resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    }
-    Use(std::move(content));
+    std::optional<std::string> bytes = vn::files::ReadWholeFile(path);
+    if (!bytes) return false;
+    Use(std::make_shared<std::string>(std::move(*bytes)));
     return true;
 }
 

@@ -1,14 +1,13 @@
 // The check of the values a converter writes into its job.
 #include "JobValueGuard.h"
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "JobLines.h"
 #include "RawConverter.h"
 #include "RawFiles.h"
 #include "RawHelpers.h"
+#include "platform/profile/FileContents.h"
 #include "rawwords/FieldNumber.h"
 
 namespace rawconv {
@@ -35,10 +34,7 @@ bool HoldsNumber(std::string_view label) {
 
 // The job's lines as written.
 std::vector<std::string> JobLinesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream whole;
-    whole << in.rdbuf();
-    const std::string text = whole.str();
+    const std::string text = vn::files::ReadWholeFile(path).value_or(std::string());
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);

@@ -2,6 +2,7 @@
 
 #include "core/AppFolders.h"
 #include "core/AppGlobals.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/SharedUtils.h"
 #include "core/VnError.h"
@@ -62,7 +63,7 @@ void ShowCopy() {
 } // namespace
 
 std::string CommandLogPath() {
-    return vn::App().strWorkFolder + "/" + kCommandLogName;
+    return vn::App().strWorkFolder + "/" + vn::project::kCommandLogFile;
 }
 
 void FlushCommandLog() {

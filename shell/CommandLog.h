@@ -1,5 +1,5 @@
 #pragma once
-// The project's command log "QivWSPH.BIN" in the work folder: one line an
+// The project's command log in the work folder (core/ProjectFileNames.h): one line an
 // entry, "<date time>   :   <text>", appended (never rewritten). It is packed
 // with the project, so the history travels with it.
 //
@@ -10,8 +10,6 @@
 #include <string>
 
 namespace VN5 {
-
-inline constexpr const char* kCommandLogName = "QivWSPH.BIN";
 
 // Writes an entry; the control words "$$$NEW" (delete the log) and "$$$OPEN"
 // (copy it to "QA.TXT" and show that copy) act instead. A log that cannot be

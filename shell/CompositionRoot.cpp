@@ -40,6 +40,7 @@
 #include "core/Messages.h"
 #include "core/ProgramLog.h"
 #include "core/ProgressSteps.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/SettingsStore.h"
@@ -95,6 +96,7 @@
 #include "undo/LibraryFileUndo.h"
 #include "undo/SelectionUndo.h"
 #include "undo/SettingsUndo.h"
+#include "undo/UndoRecorderTable.h"
 #include "undo/WorkFilesUndo.h"
 
 #include <QDesktopServices>
@@ -150,12 +152,7 @@ CompositionRoot::CompositionRoot(Shell shell) : shell_(shell) {
 }
 
 CompositionRoot::~CompositionRoot() {
-    CommandUndo& undo = shell_.alpha.Undo();
-    undo.RemoveRecorder(drawingUndo_.get());
-    undo.RemoveRecorder(filesUndo_.get());
-    for (auto& recorder : gridUndo_) undo.RemoveRecorder(recorder.get());
-    undo.RemoveRecorder(selectionUndo_.get());
-    undo.RemoveRecorder(&selectionUndo_->Look());
+    undoRecorders_.reset(); // before the recorders themselves
     vn::AppGlobals& app = vn::App();
     if (cadWidget_ && shell_.cad.Control().Construction().source == constructionPoints_.get())
         shell_.cad.Control().Construction().source = nullptr;
@@ -175,7 +172,7 @@ CompositionRoot::~CompositionRoot() {
 // ---- 1. each subsystem's objects ----
 
 void CompositionRoot::CreateSubsystems() {
-    WireSelectionUndo(); // it looks before the drawing replays
+    WireSelectionUndo();
     WireDrawing();
     services_ = std::make_unique<AlphaShellServices>(shell_.alpha, shell_.status);
     library_ = std::make_unique<frmLib>();
@@ -184,14 +181,11 @@ void CompositionRoot::CreateSubsystems() {
         headlessViewer_ = std::make_unique<FeedbackViewer>(shell_.status);
         grids_->SetViewer(headlessViewer_.get());
     }
-    // The grids' undo groups follow the commands after the drawing's.
     OrlithGrid* grids[] = {&grids_->gridRAW, &grids_->gridFeat, &grids_->gridDepends,
                            &grids_->gridFeatDepends};
-    for (std::size_t i = 0; i < gridUndo_.size(); ++i) {
+    for (std::size_t i = 0; i < gridUndo_.size(); ++i)
         gridUndo_[i] = std::make_unique<GridUndoRecorder>(*grids[i]);
-        shell_.alpha.Undo().AddRecorder(gridUndo_[i].get());
-    }
-    shell_.alpha.Undo().AddRecorder(selectionUndo_.get()); // after the grids: it puts the selection back
+    RegisterUndoRecorders();
     // An edit outside a command: an undo entry of its own, counted as a change
     // (inside a running command it is the command's).
     grids_->outsideEdit.host = [this](const std::string& caption, const OutsideEditPort::Edit& edit) {
@@ -228,6 +222,22 @@ void CompositionRoot::CreateSubsystems() {
     };
 }
 
+// The undo's recorders, in the order the undo list calls them.
+void CompositionRoot::RegisterUndoRecorders() {
+    std::vector<UndoRecorderTable::Row> rows{
+        {&selectionUndo_->Look(), "the selection is looked at before the drawing replays"},
+        {drawingUndo_.get(), "the drawing first: the grids' groups follow the commands after it"},
+        {libraryUndo_.get(),
+         "the library's working copy is written when a command changed the library, before the files are "
+         "looked at, so it goes back with its command"},
+        {filesUndo_.get(), "the work folder's files, the library's copy among them"},
+        {settingsUndo_.get(), "the project's settings, which no other recorder holds"}};
+    for (auto& grid : gridUndo_) rows.push_back({grid.get(), "the four survey grids, after the drawing"});
+    rows.push_back(
+        {selectionUndo_.get(), "after the grids: it puts the selection back on the rows they gave back"});
+    undoRecorders_ = std::make_unique<UndoRecorderTable>(shell_.alpha.Undo(), std::move(rows));
+}
+
 // The user's selection, kept by shot through the undo: it looks before the
 // drawing replays and puts a selection back after the grids have.
 void CompositionRoot::WireSelectionUndo() {
@@ -244,7 +254,6 @@ void CompositionRoot::WireSelectionUndo() {
             return std::any_of(undo.Entries().begin(), undo.Entries().end(),
                                [](const UndoEntry& entry) { return !entry.visible; });
         }});
-    undo.AddRecorder(&selectionUndo_->Look());
 }
 
 // Files an undo or redo put back: the library and the road editor read theirs again.
@@ -256,7 +265,7 @@ void CompositionRoot::FilesRestored(const std::vector<std::string>& written) {
     };
     if (library_ && !vn::App().strLocalLib.empty() && named(vn::App().strLocalLib)) library_->Reset();
     const bool roadFiles = std::any_of(written.begin(), written.end(), [](const std::string& file) {
-        return file.find("/ROADS.$$$/") != std::string::npos;
+        return file.find("/" + std::string(vn::project::kRoadsFolder) + "/") != std::string::npos;
     });
     if (roads_ && roadFiles) roads_->Logic().FilesRestored();
 }
@@ -291,12 +300,9 @@ void CompositionRoot::WireDrawing() {
         cad->Control(), [cad] { return cad->Control().UndoStack().UndoChangeCount(); },
         [cad] { return cad->Control().UndoStack().RedoWaits(); },
         [cad] { cad->Control().UndoStack().EndUndoGroup(); });
-    shell_.alpha.Undo().AddRecorder(drawingUndo_.get());
     shell_.alpha.Undo().told = [status](const std::string& line) { status->AddFeedBack(line); };
-    // The library's working copy is written when a command changed the
-    // library, before the files are looked at: it goes back with its command.
+    // The library's working copy, written when a command changed the library.
     libraryUndo_ = std::make_unique<LibraryFileUndo>([this] { return library_.get(); });
-    shell_.alpha.Undo().AddRecorder(libraryUndo_.get());
     // The project's files (the surface models, the road editor's, the
     // settings, the library's copy) go back with the command that changed
     // them; the windows that read them read them again.
@@ -306,12 +312,10 @@ void CompositionRoot::WireDrawing() {
         [this, cad](const std::vector<std::string>& written) {
             FilesRestored(written), cad->Control().Redraw();
         });
-    shell_.alpha.Undo().AddRecorder(filesUndo_.get());
     // The project's settings (the surface shown, its contours) go back with the command that changed them.
     settingsUndo_ = std::make_unique<SettingsUndoRecorder>(
         []() -> vn::ProjectSettings& { return vn::App().ProjectSettings; },
         [cad] { cad->Control().Redraw(); });
-    shell_.alpha.Undo().AddRecorder(settingsUndo_.get());
     shell_.alpha.drawingCommandActive = [cad] { return cad->View().Input().Waiting(); };
     shell_.status.pickWaiting = [cad] { return cad->View().Input().Waiting(); };
     // "x,y[,z]", "R10", "d2.5" ...: the waiting pick reads them (CADctrl::commandline).

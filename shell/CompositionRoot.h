@@ -46,6 +46,7 @@ class ProjectLifecycle;
 class SurfaceControlHost;
 class SelectionUndoRecorder;
 class UndoRecorder;
+class UndoRecorderTable;
 class SurveyEditDialogs;
 namespace survey {
 class SurveyEditCommands;
@@ -129,6 +130,7 @@ private:
     void RegisterHelp(vn::CommandKeywordTable& table);
     void CreateComputations();
     void WireSelectionUndo();
+    void RegisterUndoRecorders();
     void DockWindows();
     void WireDrawing();
     void FilesRestored(const std::vector<std::string>& written);
@@ -153,6 +155,7 @@ private:
     CADctrl* sharedCad_ = nullptr; // the control the program shares: its address outlives a deleted widget
     std::array<std::unique_ptr<UndoRecorder>, 4> gridUndo_;
     std::unique_ptr<SelectionUndoRecorder> selectionUndo_;
+    std::unique_ptr<UndoRecorderTable> undoRecorders_; // registers the recorders above, removes them first
     std::unique_ptr<AlphaShellServices> services_;
     std::unique_ptr<CadProgressBar> progress_; // on screen only
     std::unique_ptr<ProjectLifecycle> project_;

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/ProjectArchive.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -62,7 +63,7 @@ void CheckLinkable(const std::string& path) {
     std::string drawing = path;
     if (project) {
         try {
-            drawing = VN5::ExtractLinkedFile(path, "DRAWING.VDF", true);
+            drawing = VN5::ExtractLinkedFile(path, vn::project::kDrawingFile, true);
         } catch (const std::exception& failure) {
             refuse(std::string("it is not a project that can be read (") + failure.what() + ")");
         }
@@ -126,7 +127,7 @@ std::string frmLinkFiles::DrawingOfRow(int row) const {
     if (Contains(path, ".VN5")) {
         std::string extracted;
         try {
-            extracted = VN5::ExtractLinkedFile(path, "DRAWING.VDF", true);
+            extracted = VN5::ExtractLinkedFile(path, vn::project::kDrawingFile, true);
         } catch (const std::exception& failure) {
             throw std::runtime_error("The linked project " + path + " cannot be read: " + failure.what());
         }
@@ -253,9 +254,9 @@ std::string SelectLinkedVN5project(frmLinkFiles& links,
 
 std::string StoredSourceFile(const std::string& stored, const std::string& workFolder) {
     if (Qivutils::FileHasData(stored)) return stored;
-    // The project's copy: the folder and the file found in any case ("RawData.$$$"
-    // is written so, older projects named it "RAWDATA.$$$").
-    const std::string copies = Qivutils::ResolveFileName(workFolder + "/RawData.$$$");
+    // The project's copy: the folder and the file found in any case (older
+    // projects named the import's folder in capitals).
+    const std::string copies = Qivutils::ResolveFileName(workFolder + "/" + vn::project::kImportCopiesFolder);
     const std::string kept = Qivutils::ResolveFileName(copies + "/" + Qivutils::GetFileName(stored));
     return Qivutils::FileHasData(kept) ? kept : std::string();
 }

@@ -5,7 +5,6 @@
 #include "FileDialogKinds.h"
 #include "ProjectMerge.h"
 #include "RecentFiles.h"
-#include "SavedFiles.h"
 #include "VersionStamp.h"
 #include "WorkFolders.h"
 #include "core/AppGlobals.h"
@@ -13,6 +12,7 @@
 #include "core/ProgramSettings.h"
 #include "core/ProgressSteps.h"
 #include "core/ProjectArchive.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
 #include "core/SharedUtils.h"
@@ -47,13 +47,11 @@ namespace {
 
 // The project's own files in the work folder: those the save writes from the
 // grids and the drawing, and those a tool's temporary save keeps aside, are
-// the one list of SavedFiles.h.
-const std::string kRawGrid(vn::shell::kRawGridFile);
-const std::string kFeatureGrid(vn::shell::kFeatureGridFile);
-const std::string kDependsGrid(vn::shell::kDependsGridFile);
-const std::string kDrawing(vn::shell::kDrawingFile);
-const std::string kRawTemp(vn::shell::kRawAsideFile);
-const std::string kDrawingTemp(vn::shell::kDrawingAsideFile);
+// the one list of core/ProjectFileNames.h.
+using vn::project::SavedFile;
+using vn::project::SavedPart;
+const std::string kRawTemp(vn::project::kRawAsideFile);
+const std::string kDrawingTemp(vn::project::kDrawingAsideFile);
 constexpr const char* kSurfaceModel = "Surface1.TRI";
 constexpr double kDefaultPrintScale = 500;
 
@@ -104,8 +102,19 @@ bool DrawingHasEntities(CADctrl& cad) {
     return engine && engine->Model().entities.Count() > 0;
 }
 
-std::string WorkFile(const std::string& name) {
-    return vn::App().strWorkFolder + "/" + name;
+// The grid a saved file holds, and its place among the grids read from an archive.
+OrlithGrid& SavedGrid(frmGrids& grids, SavedPart part) {
+    return part == SavedPart::RawGrid       ? grids.gridRAW
+           : part == SavedPart::FeatureGrid ? grids.gridFeat
+                                            : grids.gridDepends;
+}
+
+std::size_t GridIndex(SavedPart part) {
+    return static_cast<std::size_t>(part);
+}
+
+std::string WorkFile(std::string_view name) {
+    return vn::App().strWorkFolder + "/" + std::string(name);
 }
 
 // The program's temporary folder, where the rescue and undo archives lie: a
@@ -145,12 +154,12 @@ vn::grid::Grid ReadGrid(const std::string& folder, const std::string& member, co
 
 // The project's library copy, when it has one, must read as a library.
 void CheckLibraryCopy(const std::string& folder, const std::string& archive) {
-    const std::string library = MemberIn(folder, kLocalLibName);
+    const std::string library = MemberIn(folder, vn::project::kLibraryCopyFile);
     if (!fs::exists(library)) return;
     try {
         ReadLibraryFile(library);
     } catch (const std::exception& failure) {
-        throw std::runtime_error(archive + ": the member " + kLocalLibName +
+        throw std::runtime_error(archive + ": the member " + vn::project::kLibraryCopyFile +
                                  " cannot be read: " + MemberReason(failure, folder));
     }
 }
@@ -315,15 +324,15 @@ void ProjectLifecycle::StartNewProject(bool keepDrawing) {
     }
     grids_.currentTab = 0;
     Qivutils::MakeFolder(app.strWorkFolder);
-    app.strLocalLib = WorkFile(kLocalLibName);
+    app.strLocalLib = WorkFile(vn::project::kLibraryCopyFile);
     if (Qivutils::FileHasData(app.ProjectSettings.strMasterLib))
         Qivutils::CopyFiles(app.ProjectSettings.strMasterLib, app.strLocalLib);
-    app.strLocalTol = WorkFile("LOCALCOPY.tol");
+    app.strLocalTol = WorkFile(vn::project::kToleranceCopyFile);
     if (Qivutils::FileHasData(app.ProjectSettings.strMasterTol))
         Qivutils::CopyFiles(app.ProjectSettings.strMasterTol, app.strLocalTol);
     app.ProjectSettings.strRawFile.clear();
     app.strProjectFile = app.strMyData + "/NEW.VN5";
-    app.strProjectIni = WorkFile("varnel.ini");
+    app.strProjectIni = WorkFile(vn::project::kSettingsFile);
     vn::settings::LoadSettings();
     app.ProjectSettings.ModelSettings.bTRI = false;
     app.ProjectSettings.ModelSettings.bCont = false;
@@ -458,26 +467,32 @@ bool ProjectLifecycle::OpenArchive(const std::string& path) {
     } catch (const vn::VnError& refused) { // a damaged or foreign archive
         throw std::runtime_error(refused.description());
     }
-    std::array<vn::grid::Grid, 3> grids{ReadGrid(staging.path(), kRawGrid, path),
-                                        ReadGrid(staging.path(), kFeatureGrid, path),
-                                        ReadGrid(staging.path(), kDependsGrid, path)};
-    const std::string drawing = MemberIn(staging.path(), kDrawing);
-    if (!fs::exists(drawing)) throw std::runtime_error(path + ": the member " + kDrawing + " is missing");
-    CheckLibraryCopy(staging.path(), path);
-    try {
-        cadengine::OpenDrawing(Drawing(), drawing);
-    } catch (const std::exception& failure) {
-        throw std::runtime_error(path + ": the member " + kDrawing +
-                                 " cannot be read: " + MemberReason(failure, staging.path()));
+    // Every file the save wrote from the grids and the drawing, read whole.
+    std::array<vn::grid::Grid, 3> grids;
+    for (const SavedFile& file : vn::project::SavedFromGridsAndDrawing()) {
+        const std::string member(file.name);
+        if (file.part != SavedPart::Drawing) {
+            grids[GridIndex(file.part)] = ReadGrid(staging.path(), member, path);
+            continue;
+        }
+        const std::string drawing = MemberIn(staging.path(), member);
+        if (!fs::exists(drawing)) throw std::runtime_error(path + ": the member " + member + " is missing");
+        CheckLibraryCopy(staging.path(), path);
+        try {
+            cadengine::OpenDrawing(Drawing(), drawing);
+        } catch (const std::exception& failure) {
+            throw std::runtime_error(path + ": the member " + member +
+                                     " cannot be read: " + MemberReason(failure, staging.path()));
+        }
     }
     ReleaseProject(false);
     StartNewProject(true);
     UpdateProjectName(path, true);
     if (drawingReplaced) drawingReplaced();
     MoveContents(staging.path(), vn::App().strWorkFolder);
-    grids_.gridRAW.VSFlexgrid().TakeContentsOf(std::move(grids[0]));
-    grids_.gridFeat.VSFlexgrid().TakeContentsOf(std::move(grids[1]));
-    grids_.gridDepends.VSFlexgrid().TakeContentsOf(std::move(grids[2]));
+    for (const SavedFile& file : vn::project::SavedFromGridsAndDrawing())
+        if (file.part != SavedPart::Drawing)
+            SavedGrid(grids_, file.part).VSFlexgrid().TakeContentsOf(std::move(grids[GridIndex(file.part)]));
     RefreshGrids();
     const std::string& folder = vn::App().strWorkFolder;
     LoadDataUP(folder);
@@ -499,9 +514,9 @@ void ProjectLifecycle::LoadDataUP(const std::string& folder) {
         grids_.SetFieldorder();
         vn::shell::UpdateToLatestVersion(grids_.gridRAW.VSFlexgrid(), grids_.gridFeat.VSFlexgrid(),
                                          grids_.fcol("Curve"), Drawing(), vn::shell::RunningVersionStamp());
-        app.strLocalLib = MemberIn(folder, kLocalLibName);
-        app.strLocalTol = MemberIn(folder, "LOCALCOPY.tol");
-        app.strProjectIni = MemberIn(folder, "varnel.ini");
+        app.strLocalLib = MemberIn(folder, vn::project::kLibraryCopyFile);
+        app.strLocalTol = MemberIn(folder, vn::project::kToleranceCopyFile);
+        app.strProjectIni = MemberIn(folder, vn::project::kSettingsFile);
         vn::settings::LoadSettings(); // the surface display as the project was saved with it
         grids_.Library().Reset();
         ApplyPrintScale();
@@ -695,27 +710,31 @@ void ProjectLifecycle::SaveRawGrid() {
         }
     } const view{showStoredRawView ? showStoredRawView() : std::function<void()>()};
     vn::shell::WriteVersionStamp(grids_.gridRAW.VSFlexgrid(), vn::shell::RunningVersionStamp());
-    grids_.gridRAW.SaveGrid(WorkFile(kRawGrid));
+    grids_.gridRAW.SaveGrid(WorkFile(vn::project::kRawGridFile));
 }
 
 // The grids and the drawing into the work folder, on the status bar: the
 // drawing, most of the time on a large job, moves the bar as it is written.
 void ProjectLifecycle::SaveDataDown() {
     vn::Guarded("SaveDataDown", 1631, [&] {
-        constexpr double kGridSteps = 4.0, kSteps = 10.0;
+        constexpr double kSteps = 10.0;
         const vn::ProgressSteps bar("Saving the survey", kSteps);
         grids_.Library().SaveGridNow();
-        bar.Step(1);
-        SaveRawGrid();
-        bar.Step(2);
-        grids_.gridFeat.SaveGrid(WorkFile(kFeatureGrid));
-        bar.Step(3);
-        grids_.gridDepends.SaveGrid(WorkFile(kDependsGrid));
-        bar.Step(kGridSteps);
-        {
-            const cadengine::ReadProgressListener listener(
-                [&bar](double fraction) { bar.Step(kGridSteps + fraction * (kSteps - kGridSteps)); });
-            SaveProjectDrawing();
+        // The grids a step each, then the drawing, the rest of the bar.
+        double done = 1;
+        bar.Step(done);
+        for (const SavedFile& file : vn::project::SavedFromGridsAndDrawing()) {
+            if (file.part == SavedPart::Drawing) {
+                const cadengine::ReadProgressListener listener(
+                    [&bar, done](double fraction) { bar.Step(done + fraction * (kSteps - done)); });
+                SaveProjectDrawing();
+                continue;
+            }
+            if (file.part == SavedPart::RawGrid)
+                SaveRawGrid();
+            else
+                SavedGrid(grids_, file.part).SaveGrid(WorkFile(file.name));
+            bar.Step(++done);
         }
         bar.Step(kSteps);
         vn::settings::SaveSettings();
@@ -731,7 +750,7 @@ void ProjectLifecycle::SaveDataDown() {
 void ProjectLifecycle::SaveProjectDrawing() {
     const std::size_t stepsBefore = Drawing().Journal().UndoCount();
     try {
-        alpha_.CAD().Files().SaveDWG(WorkFile(kDrawing));
+        alpha_.CAD().Files().SaveDWG(WorkFile(vn::project::kDrawingFile));
     } catch (const vn::CommandRefused& refused) {
         Qivutils::RefuseWrite("The drawing could not be saved: " + refused.description());
     }

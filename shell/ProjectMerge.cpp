@@ -10,6 +10,7 @@
 #include "core/Messages.h"
 #include "core/ProgressSteps.h"
 #include "core/ProjectArchive.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -65,7 +66,7 @@ struct OtherProject {
     std::optional<Grid> library; // its working copy of the feature library, when it has one
 };
 
-Grid ReadMemberGrid(const std::string& folder, const char* member, const std::string& archive) {
+Grid ReadMemberGrid(const std::string& folder, const std::string& member, const std::string& archive) {
     const std::string path = Qivutils::ResolveFileName(folder + "/" + member);
     if (!fs::exists(path)) vn::RefuseInput(archive + ": the member " + member + " is missing");
     Grid grid;
@@ -77,25 +78,42 @@ Grid ReadMemberGrid(const std::string& folder, const char* member, const std::st
     return grid;
 }
 
-void ReadOtherProject(const std::string& folder, const std::string& archive, OtherProject& other) {
-    other.raw = ReadMemberGrid(folder, "raw.grd", archive);
-    other.feat = ReadMemberGrid(folder, "feat.grd", archive);
-    other.depends = ReadMemberGrid(folder, "depends.grd", archive);
-    // The features of its shots' codes come with them: a code the open
-    // library does not know would drop its shots at the next rebuild.
-    const std::string library = Qivutils::ResolveFileName(folder + "/" + kLocalLibName);
-    if (fs::exists(library)) try {
-            other.library = ReadLibraryFile(library);
-        } catch (const std::exception& failure) {
-            vn::RefuseInput(archive + ": the member " + kLocalLibName + " cannot be read: " + failure.what());
-        }
-    const std::string drawing = Qivutils::ResolveFileName(folder + "/drawing.vdf");
-    if (!fs::exists(drawing)) vn::RefuseInput(archive + ": the member drawing.vdf is missing");
+Grid& SavedGrid(OtherProject& other, vn::project::SavedPart part) {
+    using vn::project::SavedPart;
+    return part == SavedPart::RawGrid       ? other.raw
+           : part == SavedPart::FeatureGrid ? other.feat
+                                            : other.depends;
+}
+
+void ReadMemberDrawing(const std::string& folder, const std::string& member, const std::string& archive,
+                       OtherProject& other) {
+    const std::string drawing = Qivutils::ResolveFileName(folder + "/" + member);
+    if (!fs::exists(drawing)) vn::RefuseInput(archive + ": the member " + member + " is missing");
     try {
         cadengine::OpenDrawing(other.drawing, drawing);
     } catch (const std::exception& failure) {
-        vn::RefuseInput(archive + ": the member drawing.vdf cannot be read: " + failure.what());
+        vn::RefuseInput(archive + ": the member " + member + " cannot be read: " + failure.what());
     }
+}
+
+// The files the save wrote from the grids and the drawing, and the library's copy.
+void ReadOtherProject(const std::string& folder, const std::string& archive, OtherProject& other) {
+    for (const vn::project::SavedFile& file : vn::project::SavedFromGridsAndDrawing()) {
+        const std::string member(file.name);
+        if (file.part == vn::project::SavedPart::Drawing)
+            ReadMemberDrawing(folder, member, archive, other);
+        else
+            SavedGrid(other, file.part) = ReadMemberGrid(folder, member, archive);
+    }
+    // The features of its shots' codes come with them: a code the open
+    // library does not know would drop its shots at the next rebuild.
+    const std::string library = Qivutils::ResolveFileName(folder + "/" + vn::project::kLibraryCopyFile);
+    if (fs::exists(library)) try {
+            other.library = ReadLibraryFile(library);
+        } catch (const std::exception& failure) {
+            vn::RefuseInput(archive + ": the member " + vn::project::kLibraryCopyFile +
+                            " cannot be read: " + failure.what());
+        }
 }
 
 // The archive unpacked into <work folder>/<title>, emptied first so that no
@@ -103,7 +121,7 @@ void ReadOtherProject(const std::string& folder, const std::string& archive, Oth
 std::string UnpackOtherProject(const std::string& archive) {
     const std::string title = Qivutils::GetFileTitle(archive);
     // A folder packed with the project (".$$$") must never be emptied for a merge.
-    if (title.empty() || vb::UCase(title).ends_with(".$$$"))
+    if (title.empty() || vn::project::IsPackedFolder(vb::UCase(title)))
         vn::RefuseInput("The project " + archive + " cannot be merged under the name \"" + title + "\"");
     const std::string folder = vn::App().strWorkFolder + "/" + title;
     std::error_code ec;

@@ -1,5 +1,6 @@
 #include "ProjectMergeTables.h"
 #include "core/VbNumber.h"
+#include "survey/RowState.h"
 
 #include <algorithm>
 #include <cctype>
@@ -116,18 +117,7 @@ void FoldInto(FeatureGroup& existing, FeatureGroup& merged) {
 // A station's place in a raw grid: the first row of a station kind (set-up,
 // backsight, station information) of that name that holds coordinates, from
 // its "373839" text or its "38", "37" and "39" cells; a level of -999 is none.
-struct StationPlace {
-    std::optional<double> east, north, level;
-};
-
-std::optional<double> NumberIn(std::string_view text) {
-    const std::optional<double> value = vb::ParseNumber(vb::Trim(text));
-    return value && *value != -999.0 ? value : std::nullopt;
-}
-
-bool IsStationKind(std::string_view kind) {
-    return kind == "SETUP" || kind == "CONTROL" || kind == "STNINFO";
-}
+using StationPlace = survey::RawPlace;
 
 std::unordered_map<std::string, StationPlace> StationPlaces(const Grid& raw) {
     std::unordered_map<std::string, StationPlace> places;
@@ -137,17 +127,14 @@ std::unordered_map<std::string, StationPlace> StationPlaces(const Grid& raw) {
         return col < 0 ? std::string_view() : raw.TextView(row, col);
     };
     for (int row = 1; idCol >= 0 && row < raw.Rows(); ++row) {
-        if (!IsStationKind(raw.TextView(row, 0))) continue;
+        if (!survey::NamesAStation(raw.TextView(row, 0))) continue;
         StationPlace& place = places[vb::Trim(raw.TextView(row, idCol))];
         if (place.east || place.north) continue;
         const std::string_view xyz = xyzCol >= 0 ? raw.TextView(row, xyzCol) : std::string_view();
-        if (!xyz.empty()) {
-            const std::size_t first = xyz.find(','), second = xyz.find(',', first + 1);
-            place = {NumberIn(xyz.substr(0, first)), NumberIn(xyz.substr(first + 1, second - first - 1)),
-                     second == std::string_view::npos ? std::nullopt : NumberIn(xyz.substr(second + 1))};
-        } else {
-            place = {NumberIn(cell(row, "38")), NumberIn(cell(row, "37")), NumberIn(cell(row, "39"))};
-        }
+        place = !xyz.empty() ? survey::PlaceInText(xyz)
+                             : survey::RawPlace{survey::CoordinateField(cell(row, "38")),
+                                                survey::CoordinateField(cell(row, "37")),
+                                                survey::CoordinateField(cell(row, "39"))};
     }
     return places;
 }

@@ -13,6 +13,7 @@
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/ProjectArchive.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/SharedUtils.h"
@@ -167,16 +168,16 @@ void TestSuite::TestSuite_LoadData(const std::string& archive, std::ostream& log
     project_.NewSurvey();
     const std::string folder = App().strWorkFolder + "/" + Qivutils::GetFileTitle(archive);
     VN5::RestoreFolder(archive, folder);
-    for (const auto& [name, copy] :
-         {std::pair{"localcopy.lib", &App().strLocalLib}, std::pair{"localcopy.tol", &App().strLocalTol}}) {
+    for (const auto& [name, copy] : {std::pair{vn::project::kLibraryCopyFile, &App().strLocalLib},
+                                     std::pair{vn::project::kToleranceCopyFile, &App().strLocalTol}}) {
         const std::string reference = referenceFile(archive, name);
         if (!reference.empty() && !copy->empty())
             fs::copy_file(reference, *copy, fs::copy_options::overwrite_existing);
     }
-    if (const std::string lib = referenceFile(archive, "localcopy.lib"); !lib.empty())
+    if (const std::string lib = referenceFile(archive, vn::project::kLibraryCopyFile); !lib.empty())
         grids_.Library().gridLib = ReadLibraryFile(lib);
     std::vector<fs::path> raw;
-    const std::string rawFolder = referenceFile(archive, "RawData.$$$");
+    const std::string rawFolder = referenceFile(archive, vn::project::kImportCopiesFolder);
     if (!rawFolder.empty())
         for (const auto& entry : fs::directory_iterator(rawFolder)) raw.push_back(entry.path());
     std::sort(raw.begin(), raw.end());
@@ -186,7 +187,7 @@ void TestSuite::TestSuite_LoadData(const std::string& archive, std::ostream& log
 }
 
 void TestSuite::TestSuite_TestCoords(const std::string& archive, double tolerance, std::ostream& log) {
-    const vn::grid::Grid reference = Loaded(referenceFile(archive, "raw.grd"));
+    const vn::grid::Grid reference = Loaded(referenceFile(archive, vn::project::kRawGridFile));
     const vn::grid::Grid& current = grids_.gridRAW.VSFlexgrid();
     const int refId = reference.Columns().Index("5"), refXyz = reference.Columns().Index("373839");
     const int id = current.Columns().Index("5"), xyz = current.Columns().Index("373839");
@@ -216,7 +217,7 @@ void TestSuite::TestSuite_TestStringCoordinate(const std::string& id, const std:
 }
 
 void TestSuite::TestSuite_Attributes(const std::string& archive, std::ostream& log) {
-    const vn::grid::Grid reference = Loaded(referenceFile(archive, "feat.grd"));
+    const vn::grid::Grid reference = Loaded(referenceFile(archive, vn::project::kFeatureGridFile));
     const vn::grid::Grid& current = grids_.gridFeat.VSFlexgrid();
     const int refId = HeaderColumn(reference, "ID"), refAttr = HeaderColumn(reference, "Attribute");
     const int id = HeaderColumn(current, "ID"), attr = HeaderColumn(current, "Attribute");

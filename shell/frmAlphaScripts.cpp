@@ -100,10 +100,7 @@ std::string frmAlpha::RunScript(std::string& path) {
             VN5::ShowMessage("Error Opening " + path + "\r\n" + why);
             return "Error Opening " + path + ": " + why;
         }
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        RunScriptLines(path, content.str());
+        RunScriptLines(path, vn::files::ReadWholeFile(file).value_or(std::string()));
         return {};
     });
 }

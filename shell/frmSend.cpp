@@ -5,6 +5,7 @@
 #include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/VnError.h"
+#include "platform/profile/FileContents.h"
 
 #include <chrono>
 #include <ctime>
@@ -56,11 +57,9 @@ std::string Base64(const std::string& bytes) {
 }
 
 bool ReadAll(const std::string& path, std::string& bytes) {
-    std::ifstream in(Qivutils::ResolveFileName(path), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
+    std::optional<std::string> read = vn::files::ReadWholeFile(Qivutils::ResolveFileName(path));
+    if (!read) return false;
+    bytes = std::move(*read);
     return true;
 }
 

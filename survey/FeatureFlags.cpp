@@ -4,6 +4,7 @@
 #include "FeatureFlags.h"
 
 #include "FeatureLevels.h"
+#include "RowState.h"
 #include "SelectedShots.h"
 #include "TreeEditMarks.h"
 #include "core/Messages.h"
@@ -145,26 +146,15 @@ void FeatureFlags::GroupModelChange() {
             const int point = shots.CurrentModelPoint(row);
             if (point < 0) continue;
             const std::size_t corners = static_cast<std::size_t>(generatedCorners(row));
+            const survey::ModelState state = survey::ModelStateOf(feat_, row);
             for (int setting : {TesselHost::kPointDTM, TesselHost::kPointBreakline}) {
-                edits.push_back({point, setting, shots.ModelStateOf(row, setting)});
-                const std::string corner =
-                    setting == TesselHost::kPointDTM ? dtmState(row) : breaklineState(row);
-                edits.insert(edits.end(), corners, {-1, setting, corner});
+                const std::string value = survey::ModelSettingValue(state, setting);
+                edits.push_back({point, setting, value});
+                edits.insert(edits.end(), corners, {-1, setting, value});
             }
         }
         if (!edits.empty()) surface_.surface->SetPointSettings(surface_.modelFile, edits);
     });
-}
-
-// A point's DTM state as the surface model takes it: 1 in, 0 out or deleted.
-std::string FeatureFlags::dtmState(int row) const {
-    std::string mark = feat_.TextMatrix(row, FieldOrder.FeatModel);
-    bool deleted = feat_.Cell(vn::grid::CellSetting::FontItalic, row, FieldOrder.FeatID).AsBoolean();
-    return (mark == "1" || mark == "2") && !deleted ? "1" : "0";
-}
-
-std::string FeatureFlags::breaklineState(int row) const {
-    return feat_.TextMatrix(row, FieldOrder.FeatModel) == "2" ? "1" : "0";
 }
 
 int FeatureFlags::generatedCorners(int row) const {

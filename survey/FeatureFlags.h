@@ -42,7 +42,7 @@ public:
     // itself when nothing is selected), the model triangulated once.
     void ProcessDTMchange(int row);
     void GroupModelChange();
-    // The generated corners after a rectangle's last point take its DTM state.
+    // The generated corners after a rectangle's last point take its state for the setting.
     void UpdateGeneratedCornerStatus(int row, int setting, const std::string& value);
     void ZoomOverFeature(const std::string& handle);
     void CollapseChildren(int row);
@@ -50,11 +50,8 @@ public:
 private:
     void applyModelChangeOf(int row);
     std::vector<int> groupOf(int row) const;
-    std::string dtmState(int row) const;
     // The corners a rectangle string's last point row generated after it (0 for any other row).
     int generatedCorners(int row) const;
-    // A point's breakline state as the surface model takes it: 1 on, 0 off.
-    std::string breaklineState(int row) const;
     bool surfaceModelPresent() const { return !surface_.modelFile.empty(); }
 
     OrlithGrid& raw_;

@@ -14,6 +14,7 @@
 #include "LibraryAdditions.h"
 #include "ModelPointNumbers.h"
 #include "OrlithNode.h"
+#include "RowState.h"
 #include "StringEditMarks.h"
 #include "TreeEditMarks.h"
 #include "core/AppGlobals.h"
@@ -575,7 +576,7 @@ void FeatureTreeBuilder::Build(bool all, bool endPerFile) {
                 previousCode = field.empty() ? previousCode : field;
                 previousDims[0] = d.Dim1, previousDims[1] = d.Dim2, previousDims[2] = d.Dim3;
             } else if (std::string_view kind = raw_.VSFlexgrid().TextView(row, 0);
-                       kind == kKindSetup || kind == kKindControl || kind == "STNINFO") {
+                       survey::NamesAStation(kind)) {
                 FeatureDefinition station;
                 std::string code = "STATION";
                 int pointRow = -1;

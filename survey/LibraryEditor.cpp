@@ -6,6 +6,7 @@
 #include "TreeEditMarks.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/SharedUtils.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr const char* kSafeDrawing = "Safe.VDF";
-constexpr const char* kDependsFile = "DEPENDS.GRD";
 constexpr int kSectionLevel = 1;
 
 std::string InWorkFolder(const char* name) {
@@ -59,7 +59,7 @@ void LibraryEditor::StartShow() {
         lib_.rebuildNeeded = false;
         changedFeatures_.clear();
         globalsChanged_ = structureChanged_ = false;
-        grids_.gridDepends.SaveGrid(InWorkFolder(kDependsFile));
+        grids_.gridDepends.SaveGrid(InWorkFolder(vn::project::kDependsGridFile));
         safePath_.clear();
         if (cadengine::Document* drawing = ProjectDrawing()) {
             cadengine::SaveDrawing(*drawing, InWorkFolder(kSafeDrawing));
@@ -411,7 +411,7 @@ void LibraryEditor::btnCancel_Click() {
                 if (drawingReplaced) drawingReplaced();
             }
             std::filesystem::remove(safePath_);
-            grids_.gridDepends.LoadGrid(InWorkFolder(kDependsFile));
+            grids_.gridDepends.LoadGrid(InWorkFolder(vn::project::kDependsGridFile));
         }
         safePath_.clear();
         changedFeatures_.clear();

@@ -6,6 +6,7 @@
 #include "FeatureLevels.h"
 #include "ModelPointNumbers.h"
 
+#include "RowState.h"
 #include "core/AppGlobals.h"
 #include "core/QivPoints.h"
 #include "core/VbNumber.h"
@@ -299,7 +300,7 @@ void RawGridScreen::chkSTNview_Click() {
             const int idCol = raw.Columns().Index("5");
             for (int row = 1; row < raw.Rows(); ++row) {
                 const std::string kind = raw.TextMatrix(row, 0);
-                const bool station = kind == kKindSetup || kind == kKindControl;
+                const bool station = survey::IsSetupOrBacksight(kind);
                 const std::string id = idCol > 0 ? raw.TextMatrix(row, idCol) : std::string();
                 // Hidden first, so that the first-instance test sees only the
                 // rows above that are still shown.

@@ -3,6 +3,7 @@
 #include "FeatureLevels.h"
 #include "FeaturePointIndex.h"
 #include "OrlithGrid.h"
+#include "RowState.h"
 #include "core/hosts/CadSelectionPort.h"
 #include "frmGridsRawRows.h"
 
@@ -42,10 +43,6 @@ std::vector<SelectedShot> SelectedShots(const OrlithGrid& raw, const OrlithGrid&
             taken.insert(row).second)
             shots.push_back({row, FeatureRows::RawRowOf(feat, raw, row), {}});
     return shots;
-}
-
-bool IsErased(const OrlithGrid& grid, int row) {
-    return grid.Cell(vn::grid::CellSetting::FontItalic, row, 0).AsBoolean();
 }
 
 std::vector<int> FeatureRowsOf(const std::vector<SelectedShot>& shots) {

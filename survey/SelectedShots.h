@@ -33,9 +33,6 @@ std::vector<SelectedShot> SelectedShots(const OrlithGrid& raw, const OrlithGrid&
                                         CadSelectionPort& selection,
                                         ErasedPoints erased = ErasedPoints::Left);
 
-// Whether a row of either grid is erased (shown in italics).
-bool IsErased(const OrlithGrid& grid, int row);
-
 // The feature-tree rows of the shots, in their order.
 std::vector<int> FeatureRowsOf(const std::vector<SelectedShot>& shots);
 

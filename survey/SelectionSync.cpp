@@ -7,6 +7,7 @@
 
 #include "FeaturePointIndex.h"
 #include "FieldOrder.h"
+#include "RowState.h"
 #include "SelectionSync.h"
 #include "core/Messages.h"
 #include "core/QivFormat.h"
@@ -33,10 +34,6 @@ std::string_view CommaField(std::string_view text, int n) {
         text.remove_prefix(comma + 1);
     }
     return text.substr(0, text.find(','));
-}
-
-bool IsDeleted(const OrlithGrid& grid, int row) {
-    return grid.Cell(vn::grid::CellSetting::FontItalic, row, 0).AsBoolean();
 }
 
 } // namespace
@@ -151,7 +148,7 @@ int SelectionSync::firstFeatureRowOfRaw(int rawRow) const {
 // Selects and counts every live point of a string, with its raw row.
 void SelectionSync::selectStringPoints(int stringRow, int& count) {
     for (int row = stringRow + 1; row < feat_.Rows() && feat_.RowOutlineLevel(row) > kStringLevel; ++row) {
-        if (IsDeleted(feat_, row)) continue;
+        if (survey::IsErased(feat_, row)) continue;
         feat_.SetIsSelected(row, true);
         if (int raw = rawRowOf(row)) raw_.SetIsSelected(raw, true);
         ++count;
@@ -227,7 +224,7 @@ std::int32_t SelectionSync::selectByRule(const std::string& function, const std:
     for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row) {
         int level = feat_.RowOutlineLevel(row);
         if (level == kStringLevel) stringName = feat_.VSFlexgrid().TextView(row, 0);
-        if (level != kPointLevel || IsDeleted(feat_, row)) continue;
+        if (level != kPointLevel || survey::IsErased(feat_, row)) continue;
         int raw = rawRowOf(row);
         bool pass = true;
         if (window) {
@@ -436,7 +433,7 @@ void SelectionSync::SelectAllStringsTouched() {
         if (feat_.RowOutlineLevel(row) != kPointLevel) continue;
         int string = feat_.GetNodeRow(row, vn::grid::NodeParent);
         if (string >= 0 && featureTree().mkStringId(string, false).empty()) {
-            if (int raw = rawRowOf(row); raw && !IsDeleted(feat_, row) && !raw_.IsSelected(raw))
+            if (int raw = rawRowOf(row); raw && !survey::IsErased(feat_, row) && !raw_.IsSelected(raw))
                 raw_.SetIsSelected(raw, true);
             continue;
         }

@@ -11,8 +11,10 @@
 
 #include "AttributeLine.h"
 #include "FieldOrder.h"
+#include "RowState.h"
 #include "ShotCoordinates.h"
 #include "core/Messages.h"
+#include "core/NoLevel.h"
 #include "core/ProgressSteps.h"
 #include "core/QivAngles.h"
 #include "core/QivFiles.h"
@@ -282,10 +284,6 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
     });
 }
 
-bool ShotCoordinator::IsFromObservations(const OrlithGrid& raw, int row) {
-    return fromObservations(raw, walkColumns(raw), row);
-}
-
 bool ShotCoordinator::coordinated(const OrlithGrid& raw, const WalkColumns& c, int row) {
     return !cellView(raw, row, c.ha).empty() || !cellView(raw, row, c.x).empty();
 }
@@ -327,13 +325,14 @@ pt3d ShotCoordinator::rowCoordinate(const OrlithGrid& raw, const WalkColumns& c,
                setup.Position.z + sd * std::cos(zenith) + setup.InstrumentHeight - targetHeight};
         // No level of the set-up, or a target height marking no level: the
         // shot has none (-999 is never used as a level in the arithmetic).
-        if (std::abs(targetHeight) > kNoLevelHeight || setup.Position.z == kNoLevel) p.z = kNoLevel;
+        if (std::abs(targetHeight) > kNoLevelHeight || vn::IsSurveyNoLevel(setup.Position.z))
+            p.z = vn::kSurveyNoLevel;
         return p;
     }
     // A coordinate row without a level has none: it is not made level 0.
     if (c.x > 0 && !cell(c.x).empty()) {
         const std::string_view z = c.z > 0 ? cell(c.z) : std::string_view();
-        return pt3d{vb::Val(cell(c.x)), vb::Val(cell(c.y)), z.empty() ? kNoLevel : vb::Val(z)};
+        return pt3d{vb::Val(cell(c.x)), vb::Val(cell(c.y)), z.empty() ? vn::kSurveyNoLevel : vb::Val(z)};
     }
     return pt3d{};
 }
@@ -399,7 +398,7 @@ namespace {
 // out of the triangles and out of the model's levels until it has one again.
 std::string ModelPosition(const std::string& xyz) {
     const std::string level = Qivutils::GetCommaField(2, xyz);
-    if (!vb::Trim(level).empty() && vb::Val(level) != kNoLevel) return xyz;
+    if (!vn::IsSurveyNoLevelText(level)) return xyz;
     const pt3d p = Qivutils::CSVToPt3D(xyz);
     return Qivutils::Pt3DToCSV({p.x, p.y, TesselHost::kNoLevel});
 }
@@ -514,10 +513,7 @@ int ShotCoordinator::CurrentModelPoint(int featureRow) {
 }
 
 std::string ShotCoordinator::ModelStateOf(int featureRow, int setting) const {
-    const std::string mark = feat_.TextMatrix(featureRow, FieldOrder.FeatModel);
-    int value = setting == TesselHost::kPointDTM ? (mark == "1" || mark == "2") : mark == "2";
-    if (feat_.Cell(vn::grid::CellSetting::FontItalic, featureRow, FieldOrder.FeatID).AsBoolean()) value = 0;
-    return std::to_string(value);
+    return survey::ModelSettingValue(survey::ModelStateOf(feat_, featureRow), setting);
 }
 
 int ShotCoordinator::sendStates(const std::vector<int>& featureRows, const std::vector<int>& settings,

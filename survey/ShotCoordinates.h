@@ -56,11 +56,6 @@ public:
     }
     void MarkHandPlaced(int rawRow);
     bool IsHandPlaced(int rawRow) const;
-    // Whether the walk computes the row from its observations and its set-up:
-    // a row the walk coordinates (its "7" or "38" text there) that is polar (the
-    // columns "7" and "9" there, its "8" text not empty). Any other row the walk
-    // coordinates keeps its own X, Y and Z.
-    static bool IsFromObservations(const OrlithGrid& raw, int row);
     // A shot's coordinate from the set-up: by its observations when it has them,
     // else its own X, Y and Z cells. Reads the raw grid only.
     static Qivutils::pt3d CalcRowCoordinate(const OrlithGrid& raw, const StationSetup& setup, int row,
@@ -138,6 +133,10 @@ private:
     std::string_view rawView(int row, int col) const { return cellView(raw_, row, col); }
     static bool coordinated(const OrlithGrid& raw, const WalkColumns& c, int row);
     static bool polar(const OrlithGrid& raw, const WalkColumns& c, int row);
+    // Whether the walk computes the row from its observations and its set-up:
+    // a row the walk coordinates (its "7" or "38" text there) that is polar (the
+    // columns "7" and "9" there, its "8" text not empty). Any other row the walk
+    // coordinates keeps its own X, Y and Z.
     static bool fromObservations(const OrlithGrid& raw, const WalkColumns& c, int row);
     static Qivutils::pt3d rowCoordinate(const OrlithGrid& raw, const WalkColumns& c,
                                         const StationSetup& setup, int row, double targetHeight);

@@ -4,6 +4,7 @@
 #include "FeaturePointIndex.h"
 #include "FieldOrder.h"
 #include "OrlithGrid.h"
+#include "RowState.h"
 #include "SelectedShots.h"
 #include "core/hosts/CadSelectionPort.h"
 #include "frmGridsRawRows.h"

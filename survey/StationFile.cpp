@@ -16,6 +16,7 @@
 #include "FieldOrder.h"
 #include "StationFiles.h"
 #include "core/Messages.h"
+#include "core/NoLevel.h"
 #include "core/ProgramLog.h"
 #include "core/QivFiles.h"
 #include "core/QivFormat.h"
@@ -83,7 +84,7 @@ std::string WithoutNoLevel(const std::string& xyz) {
     const std::size_t comma = xyz.rfind(',');
     if (comma == std::string::npos || Qivutils::CountOccurrences(xyz, ",") != 2) return xyz;
     const std::optional<double> level = vb::ParseNumber(xyz.substr(comma + 1));
-    return level && *level == kNoLevel ? xyz.substr(0, comma + 1) : xyz;
+    return level && vn::IsSurveyNoLevel(*level) ? xyz.substr(0, comma + 1) : xyz;
 }
 
 } // namespace
@@ -222,7 +223,7 @@ StationFileRun StationFiles::ImportStns(const std::string& named) {
             int row;
             if (found == rowOfId.end()) {
                 Qivutils::pt3d point{vb::Val(station.x), vb::Val(station.y),
-                                     station.z.empty() ? kNoLevel : vb::Val(station.z)};
+                                     station.z.empty() ? vn::kSurveyNoLevel : vb::Val(station.z)};
                 row = RawRows::AddShot(raw_, station.code.empty() ? kStationCode : station.code, point,
                                        station.id);
                 ++run.added;
@@ -234,9 +235,10 @@ StationFileRun StationFiles::ImportStns(const std::string& named) {
                 feat_.SetTextMatrix(featureRow, FieldOrder.FeatRaw, std::to_string(row));
             } else {
                 row = found->second;
-                raw_.SetTextMatrix(row, xyzCol,
-                                   station.x + "," + station.y + "," +
-                                       (station.z.empty() ? Qivutils::Format3DP(kNoLevel) : station.z));
+                raw_.SetTextMatrix(
+                    row, xyzCol,
+                    station.x + "," + station.y + "," +
+                        (station.z.empty() ? Qivutils::Format3DP(vn::kSurveyNoLevel) : station.z));
             }
             run.rawRows.push_back(row);
             raw_.SetTextMatrix(row, xCol, station.x);

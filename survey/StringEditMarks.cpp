@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "CellMarks.h"
 #include "FeatureLevels.h"
 #include "FieldOrder.h"
 #include "OrlithNode.h"
@@ -26,8 +27,6 @@ namespace string_edit_marks {
 
 namespace {
 
-constexpr char kEntryEnd = ';';
-constexpr char kFieldEnd = ',';
 constexpr int kFields = 5;
 
 struct Entry {
@@ -48,15 +47,8 @@ std::optional<int> Number(std::string_view text) {
     return value;
 }
 
-// One entry "string,place,mark,feature,built"; nothing for text of another kind.
-std::optional<Entry> ParseEntry(std::string_view text) {
-    std::string_view fields[kFields];
-    for (int i = 0; i < kFields; ++i) {
-        const std::size_t end = i + 1 < kFields ? text.find(kFieldEnd) : text.size();
-        if (end == std::string_view::npos) return std::nullopt;
-        fields[i] = text.substr(0, end);
-        text = end < text.size() ? text.substr(end + 1) : std::string_view();
-    }
+// One entry's fields "string,place,mark,feature,built"; nothing for text of another kind.
+std::optional<Entry> ParseEntry(const std::vector<std::string_view>& fields) {
     const std::optional<int> string = Number(fields[0]), place = Number(fields[1]);
     if (!string || !place || *string < 0 || *place < 0) return std::nullopt;
     return Entry{*string, *place, std::string(fields[2]), std::string(fields[3]), std::string(fields[4])};
@@ -67,22 +59,16 @@ std::vector<Entry> ReadEntries(const OrlithGrid& raw, int rawRow, int col) {
     const vn::grid::CellProps* props = raw.VSFlexgrid().CellPropsAt(rawRow, col);
     if (!props || props->data.IsEmpty()) return entries;
     const std::string text = props->data.Text();
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find(kEntryEnd);
-        if (std::optional<Entry> entry = ParseEntry(rest.substr(0, end)))
-            entries.push_back(std::move(*entry));
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    }
+    for (const std::vector<std::string_view>& fields : MarkEntries(text, kFields))
+        if (std::optional<Entry> entry = ParseEntry(fields)) entries.push_back(std::move(*entry));
     return entries;
 }
 
 void WriteEntries(OrlithGrid& raw, int rawRow, int col, const std::vector<Entry>& entries) {
     std::string text;
     for (const Entry& e : entries)
-        text += std::to_string(e.string) + kFieldEnd + std::to_string(e.place) + kFieldEnd + e.mark +
-                kFieldEnd + e.feature + kFieldEnd + (e.built == e.feature ? std::string() : e.built) +
-                kEntryEnd;
+        AppendMarkEntry(text, {std::to_string(e.string), std::to_string(e.place), e.mark, e.feature,
+                               e.built == e.feature ? std::string_view() : std::string_view(e.built)});
     const vn::grid::CellProps* props = raw.VSFlexgrid().CellPropsAt(rawRow, col);
     if ((props ? props->data.Text() : std::string()) == text) return;
     raw.SetCell(vn::grid::CellSetting::Data, rawRow, col, rawRow, col,

@@ -5,6 +5,7 @@
 #include "LibraryAdditions.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
+#include "core/NoLevel.h"
 #include "core/QivFormat.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
@@ -49,7 +50,7 @@ std::string Trim(const std::string& text) {
 // Whether an XYZ text holds no level: none, or the survey's mark -999.
 bool HasNoLevel(const std::string& xyz) {
     const std::string level = Trim(Qivutils::GetCommaField(2, xyz));
-    return level.empty() || vb::Val(level) == kNoLevel;
+    return vn::IsSurveyNoLevelText(level);
 }
 
 // The XYZ text with a new z, x and y kept as they were.

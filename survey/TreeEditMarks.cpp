@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CellMarks.h"
 #include "FeatureLevels.h"
 #include "FieldOrder.h"
 #include "core/VbNumber.h"
@@ -12,8 +13,6 @@
 namespace survey {
 
 namespace {
-
-constexpr char kEntryEnd = ';';
 
 struct Entry {
     std::string model, curve, feature;
@@ -30,19 +29,8 @@ std::vector<Entry> ReadEntries(const OrlithGrid& raw, int rawRow) {
     const vn::grid::CellProps* props = raw.VSFlexgrid().CellPropsAt(rawRow, col);
     if (!props || props->data.IsEmpty()) return entries;
     const std::string text = props->data.Text();
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find(kEntryEnd);
-        const std::string_view entry = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        const std::size_t first = entry.find(','), second = first == std::string_view::npos
-                                                                ? std::string_view::npos
-                                                                : entry.find(',', first + 1);
-        if (second == std::string_view::npos) continue; // not a mark of ours
-        entries.push_back({std::string(entry.substr(0, first)),
-                           std::string(entry.substr(first + 1, second - first - 1)),
-                           std::string(entry.substr(second + 1))});
-    }
+    for (const std::vector<std::string_view>& f : MarkEntries(text, 3))
+        entries.push_back({std::string(f[0]), std::string(f[1]), std::string(f[2])});
     return entries;
 }
 
@@ -69,8 +57,7 @@ void WriteTreeEdit(OrlithGrid& raw, const OrlithGrid& feat, int pointRow, TreeEd
         keep ? std::string(feat.VSFlexgrid().TextView(pointRow, cell)) : std::string();
     std::string text;
     for (const Entry& e : entries)
-        if (!e.model.empty() || !e.curve.empty())
-            text += e.model + "," + e.curve + "," + e.feature + kEntryEnd;
+        if (!e.model.empty() || !e.curve.empty()) AppendMarkEntry(text, {e.model, e.curve, e.feature});
     const vn::grid::CellProps* props = raw.VSFlexgrid().CellPropsAt(rawRow, col);
     if ((props ? props->data.Text() : std::string()) == text) return;
     raw.SetCell(vn::grid::CellSetting::Data, rawRow, col, rawRow, col,

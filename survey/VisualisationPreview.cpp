@@ -8,6 +8,7 @@
 #include "LibraryEditor.h"
 #include "LibraryStyles.h"
 #include "core/AppGlobals.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivPoints.h"
 #include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
@@ -32,14 +33,14 @@ cadengine::Document* ProjectDrawing() {
 }
 
 // The project's grids saved aside and read back, whatever happens between.
-// The depends grid is kept under a name of its own: "DEPENDS.GRD" holds the
+// The depends grid is kept under a name of its own: the saved one holds the
 // library editor's copy from when it opened, which Cancel restores.
 class GridsAside {
 public:
     explicit GridsAside(frmGrids& grids) : grids_(grids) {
         const std::string& work = vn::App().strWorkFolder;
-        paths_[0] = work + "/RAW.GRD";
-        paths_[1] = work + "/FEAT.GRD";
+        paths_[0] = work + "/" + vn::project::kRawGridFile;
+        paths_[1] = work + "/" + vn::project::kFeatureGridFile;
         paths_[2] = work + "/PREVIEW-DEPENDS.GRD";
         for (int i = 0; i < 3; ++i) {
             grid(i).SaveGrid(paths_[i]);

@@ -30,9 +30,8 @@ inline constexpr const char* kKindSetup = "SETUP";
 inline constexpr const char* kKindControl = "CONTROL";
 inline constexpr const char* kKindCheck = "CHECK";
 inline constexpr const char* kKindLevel = "LEVEL";
-
-// A computed height of this value: the shot has no usable level.
-inline constexpr double kNoLevel = -999.0;
+inline constexpr const char* kKindStationInfo = "STNINFO";
+// Which kinds carry a station is read in RowState.h.
 
 namespace RawRows {
 

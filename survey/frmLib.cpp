@@ -12,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/ProgramLog.h"
 #include "core/ProgramVersion.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
 #include "core/VbNumber.h"
@@ -239,7 +240,7 @@ void frmLib::btnLoad_Click() {
                              vb::OKOnly, vn::kProgramTitle);
             return;
         }
-        vn::App().strLocalLib = vn::App().strWorkFolder + "/" + kLocalLibName;
+        vn::App().strLocalLib = vn::App().strWorkFolder + "/" + vn::project::kLibraryCopyFile;
         std::string reason;
         if (Qivutils::CopyFiles(Qivutils::ResolveFileName(file), vn::App().strLocalLib, &reason) != 1)
             Qivutils::RefuseWrite("The library was not loaded into the project\n" + reason);

@@ -48,7 +48,6 @@ enum LibGlobal : int {
 
 inline constexpr const char* kGlobalSettings = "Global Settings";
 inline constexpr const char* kStationFeature = "STATION";
-inline constexpr const char* kLocalLibName = "LOCALCOPY.LIB";
 
 // The globals pane (row 0). Choice boxes hold a list index, -1 for no choice.
 struct LibGlobalsPane {

@@ -20,6 +20,7 @@
 #include "ModelState.h"
 #include "TesselTolerances.h"
 #include "WorkPieces.h"
+#include "platform/profile/FileContents.h"
 
 namespace TESSELLib {
 namespace {
@@ -84,10 +85,10 @@ bool AsTriangulated(const TriangleRecord& t, int32_t npts) {
 // summary and the next (the duplicate rings and the crossing breaklines),
 // with "\n" line ends. False when the report is not one a triangulation wrote.
 bool TriangulationFindings(const ModelFileSet& set, std::string& findings) {
-    std::ifstream in(set.Spelled("RPT"), std::ios::binary);
-    if (!in) in.open(set.Name("RPT"), std::ios::binary);
-    if (!in) return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<std::string> read = vn::files::ReadWholeFile(set.Spelled("RPT"));
+    if (!read) read = vn::files::ReadWholeFile(set.Name("RPT"));
+    if (!read) return false;
+    const std::string& text = *read;
     std::string lf;
     lf.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i)

@@ -23,6 +23,14 @@ struct RecipeStep {
     std::string Keyword() const { return line.substr(0, line.find(' ')); }
 };
 
+// The recipe form's pieces, which every reader of recipes shares: a text
+// without its blanks and tabs at both ends; a text split at each separator,
+// each part so trimmed; a pick "x,y" or "x,y,z" read whole (false for any
+// other text).
+std::string TrimRecipeText(const std::string& text);
+std::vector<std::string> SplitRecipeText(const std::string& text, const std::string& separator);
+bool ReadRecipePick(const std::string& text, RecipePick& pick);
+
 // One step; throws std::invalid_argument naming what cannot be read.
 RecipeStep ParseRecipeStep(const std::string& text);
 // Steps joined by " ; ".

@@ -25,6 +25,7 @@
 #include "alignor/tests/AlignmentFixture.h"
 #include "bench/common/BenchLimits.h"
 #include "platform/fileidentity/FileIdentity.h"
+#include "platform/profile/FileContents.h"
 
 using namespace ROADSLib;
 
@@ -96,7 +97,7 @@ int main() {
     // Element files count as unchanged only once their time stamps have settled.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    const auto hrz = ReadWholeFile((folder / "MANUAL.HRZ").string());
+    const auto hrz = vn::files::ReadWholeFile((folder / "MANUAL.HRZ").string());
     const Alignment memory(*RecordsFromBytes<HrzRecord>(*hrz));
     const std::vector<Query> queries = MakeQueries(memory);
     vn::bench::PrintMachine();

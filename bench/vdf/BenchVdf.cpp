@@ -108,7 +108,7 @@ int main() {
     const std::string resaved = folder + "/again.VDF";
     SaveDrawing(opened, resaved);
     std::printf("save, open, save gives identical bytes: %s\n",
-                ReadWholeFile(native) == ReadWholeFile(resaved) ? "yes" : "NO");
+                ReadDrawingBytes(native) == ReadDrawingBytes(resaved) ? "yes" : "NO");
     std::printf("target (each under 3 s): %s\n", save < 3.0 && open < 3.0 ? "met" : "MISSED");
 
     const double dxfSave = Seconds([&] { SaveDrawing(doc, dxf); });

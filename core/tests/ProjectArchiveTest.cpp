@@ -87,7 +87,7 @@ void MakeWorkFolder(const fs::path& work) {
     WriteFile(work / "RawData.$$$/job1.raw", "job one");
     WriteFile(work / "RawData.$$$/job1.raw~bak", "backup inside");
     WriteFile(work / "RawData.$$$/Deep.$$$/nested.txt", "nested");
-    WriteFile(work / "RawData.$$$/Plain/skipped.txt", "not packed");
+    WriteFile(work / "RawData.$$$/Plain/kept.txt", "in a plain folder of a packed one");
     WriteFile(work / "Old/x.txt", "old");
 }
 
@@ -104,8 +104,10 @@ TEST_F(ProjectArchiveTest, PacksExactlyTheSelectedMembersAndUnpacksIdenticalByte
     MakeWorkFolder(work);
     VN5::ArchiveFolder(archive, work.string(), "");
 
-    EXPECT_EQ(NamesOf(archive), (std::set<std::string>{"RAW.GRD", "DRAWING.VDF", "RawData.$$$/job1.raw",
-                                                       "Deep.$$$/nested.txt"}));
+    // Every file below a ".$$$" folder, under its own path, however deep.
+    EXPECT_EQ(NamesOf(archive),
+              (std::set<std::string>{"RAW.GRD", "DRAWING.VDF", "RawData.$$$/job1.raw",
+                                     "RawData.$$$/Deep.$$$/nested.txt", "RawData.$$$/Plain/kept.txt"}));
     for (const MemberInfo& m : MembersOf(archive)) EXPECT_EQ(m.method, ZIP_CM_DEFLATE) << m.name;
     // An independent reader accepts the archive.
     EXPECT_EQ(std::system(("unzip -tqq '" + archive + "' >/dev/null").c_str()), 0);
@@ -113,10 +115,12 @@ TEST_F(ProjectArchiveTest, PacksExactlyTheSelectedMembersAndUnpacksIdenticalByte
     const fs::path restored = temp.path() / "restored";
     VN5::RestoreFolder(archive, restored.string());
     EXPECT_EQ(FolderContents(restored),
-              (std::map<std::string, std::string>{{"RAW.GRD", ReadFile(work / "RAW.GRD")},
-                                                  {"DRAWING.VDF", ReadFile(work / "DRAWING.VDF")},
-                                                  {"RawData.$$$/job1.raw", "job one"},
-                                                  {"Deep.$$$/nested.txt", "nested"}}));
+              (std::map<std::string, std::string>{
+                  {"RAW.GRD", ReadFile(work / "RAW.GRD")},
+                  {"DRAWING.VDF", ReadFile(work / "DRAWING.VDF")},
+                  {"RawData.$$$/job1.raw", "job one"},
+                  {"RawData.$$$/Deep.$$$/nested.txt", "nested"},
+                  {"RawData.$$$/Plain/kept.txt", "in a plain folder of a packed one"}}));
 }
 
 // Survey-like text that deflate cannot shrink to nothing: the members span several chunks.
@@ -143,10 +147,7 @@ TEST_F(ProjectArchiveTest, ArchiveBytesDoNotDependOnTheThreadCount) {
     expected.erase("RAW.GRD~bak");
     expected.erase("FEAT~BAK.GRD");
     expected.erase("RawData.$$$/job1.raw~bak");
-    expected.erase("RawData.$$$/Plain/skipped.txt");
     expected.erase("Old/x.txt");
-    expected["Deep.$$$/nested.txt"] = expected["RawData.$$$/Deep.$$$/nested.txt"];
-    expected.erase("RawData.$$$/Deep.$$$/nested.txt");
 
     // The quickest packing (the rescue archive's) deflates the large member whole.
     for (const VN5::Packing packing : {VN5::Packing::Smallest, VN5::Packing::Quickest}) {

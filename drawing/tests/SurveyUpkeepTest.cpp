@@ -310,7 +310,19 @@ TEST_F(SurveyUpkeepTest, RemovingAFeatureKeepsTheOthers) {
     Shot("5", "WALL", 9, 5, 0);
     Draw();
     const std::string kerbLine = HandleOf("KERB"), wallLine = HandleOf("WALL");
+    // The group, its string and its points go as one change of the tree: one
+    // undo row, whose undo brings every row back.
+    OrlithGrid& feat = grids.gridFeat;
+    feat.History().ResetUndo();
+    feat.History().SetIsUndoEnabled(true);
+    feat.History().StartUndoGroup(7);
+    const int rowsBefore = feat.Rows(), undoRowsBefore = feat.History().UndoPosition();
     propagation().RemoveFeature("KERB");
+    EXPECT_EQ(feat.History().UndoPosition() - undoRowsBefore, 1);
+    feat.History().Undo(7);
+    EXPECT_EQ(feat.Rows(), rowsBefore);
+    EXPECT_NE(FeatRow("KERB Features"), -1);
+    feat.History().Redo(7);
     EXPECT_FALSE(Exists(kerbLine));
     EXPECT_TRUE(Exists(wallLine));
     EXPECT_EQ(FeatRow("KERB Features"), -1);

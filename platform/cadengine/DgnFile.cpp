@@ -197,7 +197,7 @@ private:
 // not a DGN): refused before anything is read, as the library would stop there
 // quietly and give part of the drawing.
 void CheckElements(const std::string& path) {
-    const std::string bytes = ReadWholeFile(path);
+    const std::string bytes = ReadDrawingBytes(path);
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
     std::size_t at = 0, element = 0;
     while (at + 2 <= bytes.size() && !(byte(at) == 0xFF && byte(at + 1) == 0xFF)) {
@@ -219,7 +219,7 @@ bool IsText(const dgn::Element& element) {
 // The angles of the file's 3D text elements, one for each text GDAL lists;
 // empty when the two do not pair up (the texts then keep what GDAL reads).
 std::vector<double> PairedTextAngles(dgn::Source& elements, const std::string& path) {
-    std::vector<double> angles = TextAnglesOf3dFile(ReadWholeFile(path));
+    std::vector<double> angles = TextAnglesOf3dFile(ReadDrawingBytes(path));
     if (angles.empty()) return angles;
     size_t texts = 0;
     elements.Rewind();
@@ -234,7 +234,7 @@ void ReadInto(Document& scratch, const std::string& path) {
     std::string why;
     const std::unique_ptr<dgn::Source> elements = Driver().Open(path, hasElements, why);
     if (!elements && hasElements) {
-        const std::string head = ReadWholeFile(path).substr(0, 8);
+        const std::string head = ReadDrawingBytes(path).substr(0, 8);
         if (head.size() == 8 && static_cast<unsigned char>(head[0]) == 0xD0 &&
             static_cast<unsigned char>(head[1]) == 0xCF)
             throw DrawingFileError(path +

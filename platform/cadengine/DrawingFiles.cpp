@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace cadengine {
@@ -88,24 +89,11 @@ void ConvertDrawing(const std::string& source, const std::string& target) {
     SaveDrawing(drawing, target);
 }
 
-// Read in one block of the file's size: drawings run to hundreds of megabytes.
-std::string ReadWholeFile(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw DrawingFileError(path + ": is a folder, not a file");
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) throw DrawingFileError(path + ": cannot be opened: " + std::strerror(errno));
-    std::string content;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec) content.resize(static_cast<size_t>(size));
-    content.resize(std::fread(content.data(), 1, content.size(), file)); // a file that shrank meanwhile
-    // A file that grows while it is read is read on to its end.
-    for (char buffer[65536]; size_t n = std::fread(buffer, 1, sizeof buffer, file);)
-        content.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) throw DrawingFileError(path + ": cannot be read: " + std::strerror(error));
-    return content;
+std::string ReadDrawingBytes(const std::string& path) {
+    std::string reason;
+    std::optional<std::string> bytes = vn::files::ReadWholeFile(path, &reason);
+    if (!bytes) throw DrawingFileError(reason);
+    return std::move(*bytes);
 }
 
 void ReplaceFileWith(const std::string& path, std::string_view content) {

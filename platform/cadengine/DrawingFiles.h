@@ -37,8 +37,9 @@ void SaveDrawing(const Document& doc, const std::string& path);
 // DXF and back); the target is written only when the source was read in full.
 void ConvertDrawing(const std::string& source, const std::string& target);
 
-// The whole content of a file; throws DrawingFileError when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
+// The whole content of a file (vn::files::ReadWholeFile); throws
+// DrawingFileError when it cannot be read.
+std::string ReadDrawingBytes(const std::string& path);
 
 // Writes content to path through "<path>.tmp<n>" in the same folder, renamed
 // over the old file only when the whole content was written.

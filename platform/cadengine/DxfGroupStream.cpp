@@ -77,7 +77,7 @@ std::unique_ptr<DxfSource> DxfSourceOfFile(const std::string& path) {
     const int fd = OpenForReading(path, info);
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return std::make_unique<DxfTextSource>(ReadWholeFile(path));
+        return std::make_unique<DxfTextSource>(ReadDrawingBytes(path));
     }
     return std::make_unique<DxfFileSource>(fd, path, static_cast<std::size_t>(info.st_size));
 }

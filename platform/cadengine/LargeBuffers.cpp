@@ -60,7 +60,7 @@ FileBytes::FileBytes(const std::string& path) {
     const auto expected = static_cast<std::size_t>(info.st_size);
     if (!S_ISREG(info.st_mode) || expected < (std::size_t(1) << 20) || !(at_ = MapLarge(expected))) {
         ::close(fd);
-        copy_ = ReadWholeFile(path); // small, or not a plain file (a pipe)
+        copy_ = ReadDrawingBytes(path); // small, or not a plain file (a pipe)
         at_ = copy_.data();
         size_ = copy_.size();
         return;

@@ -9,6 +9,7 @@
 #include "survey/frmLib.h"
 #include "testsupport/HeadlessRun.h"
 #include "testsupport/TempAppFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,14 @@ std::string Piped(const std::string& command) {
     return text;
 }
 
-// The archive's members and their bytes, but the command log (its lines carry
+// The archive's members and their bytes, as an independent unpacker gives
+// them (one run for the whole archive), but the command log (its lines carry
 // the time and the commands run, refused ones included).
 std::map<std::string, std::string> Members(const std::string& archive) {
-    std::map<std::string, std::string> members;
-    std::istringstream names(Piped("unzip -Z1 '" + archive + "'"));
-    for (std::string name; std::getline(names, name);)
-        if (name != "QivWSPH.BIN") members[name] = Piped("unzip -p '" + archive + "' '" + name + "'");
+    const vn::test::TempFolder unpacked;
+    Piped("unzip -qq -o '" + archive + "' -d '" + unpacked.path().string() + "' 2>&1");
+    std::map<std::string, std::string> members = vn::test::FolderContents(unpacked.path());
+    members.erase("QivWSPH.BIN");
     return members;
 }
 

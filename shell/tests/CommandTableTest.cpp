@@ -173,7 +173,7 @@ std::string GuideList() {
     std::vector<std::string> reasons;
     for (const vn::CommandRow& row : vn::CommandRows()) {
         if (!vn::MayEmptyTheUndoList(row)) continue;
-        const std::string reason(row.undo == vn::UndoClass::Reset ? row.undoWhy : row.emptiesWhen);
+        const std::string reason(vn::WhyItEmptiesTheUndoList(row));
         std::string& keywords = byReason[reason];
         if (keywords.empty()) reasons.push_back(reason);
         keywords += (keywords.empty() ? "\"" : ", \"") + std::string(row.keyword) + "\"";

@@ -6,6 +6,7 @@
 #include "core/VnError.h"
 #include "shell/frmStatus.h"
 #include "shell/undo/CommandUndoBracket.h"
+#include "testsupport/UnlistedCommands.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -39,7 +40,7 @@ TEST(CommandKeywordTableTest, RefusesKeywordsTheDispatcherCouldNeverFind) {
 // takes that, and it cannot be registered under another.
 TEST(CommandKeywordTableTest, AKeywordTakesTheUndoClassOfItsRow) {
     CommandKeywordTable table;
-    EXPECT_THROW(table.RegisterUnlisted("comps", UndoClass::Undoable, [](const std::string&) {}),
+    EXPECT_THROW(vn::test::RegisterUnlisted(table, "comps", UndoClass::Undoable, [](const std::string&) {}),
                  std::invalid_argument);
     table.Register("comps", [](const std::string&) {});
     table.Reserve("zi");
@@ -57,14 +58,14 @@ TEST(CommandKeywordTableTest, ReservedKeywordIsKnownUntilItsSubsystemRegistersIt
     EXPECT_EQ(p.alpha().CommandsFailed, 1);
     EXPECT_EQ(p.alpha().Undo().ClassOf("zzunbuilt"), UndoClass::Undoable) << "a keyword without a row";
     int runs = 0;
-    p.alpha().Keywords().RegisterUnlisted("zzunbuilt", vn::UndoClass::Reset,
-                                          [&](const std::string&) { ++runs; });
+    vn::test::RegisterUnlisted(p.alpha().Keywords(), "zzunbuilt", vn::UndoClass::Reset,
+                               [&](const std::string&) { ++runs; });
     p.run("zzunbuilt");
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(p.alpha().CommandsFailed, 1);
-    EXPECT_THROW(
-        p.alpha().Keywords().RegisterUnlisted("zzunbuilt", vn::UndoClass::Reset, [](const std::string&) {}),
-        std::invalid_argument);
+    EXPECT_THROW(vn::test::RegisterUnlisted(p.alpha().Keywords(), "zzunbuilt", vn::UndoClass::Reset,
+                                            [](const std::string&) {}),
+                 std::invalid_argument);
 }
 
 TEST(DispatcherTest, KeywordIsLowerCasedAndTheArgumentKeptAsTyped) {
@@ -187,8 +188,8 @@ TEST(DispatcherTest, ScriptLogIsWholeAfterTheScriptHoweverItEnds) {
     for (const Case c : {Case{"many blocks", 3000, false}, Case{"failing command", 2, false},
                          Case{"failure escapes the script", 2, true}}) {
         StartedProgram p;
-        p.alpha().Keywords().RegisterUnlisted(
-            "boom", vn::UndoClass::NoUndo, [](const std::string&) { throw vn::VnError(9, "disk on fire"); });
+        vn::test::RegisterUnlisted(p.alpha().Keywords(), "boom", vn::UndoClass::NoUndo,
+                                   [](const std::string&) { throw vn::VnError(9, "disk on fire"); });
         std::string script;
         std::vector<std::string> expected{"New Project Created by " + VN5::userID()};
         for (int i = 0; i < c.zooms; ++i) {
@@ -247,9 +248,10 @@ TEST(DispatcherTest, FailingCommandIsReportedAndDepthAndBracketRestored) {
 // command's failure says names it without that blank.
 TEST(DispatcherTest, AMenuItemsFailureNamesItsCommandWithoutTheTrailingBlank) {
     StartedProgram p;
-    p.alpha().Keywords().RegisterUnlisted("refuses", vn::UndoClass::NoUndo, [](const std::string&) {
-        throw vn::CommandRefused(vn::kInputRefused, "no file was chosen", "Export");
-    });
+    vn::test::RegisterUnlisted(
+        p.alpha().Keywords(), "refuses", vn::UndoClass::NoUndo, [](const std::string&) {
+            throw vn::CommandRefused(vn::kInputRefused, "no file was chosen", "Export");
+        });
     p.alpha().RunCommand("refuses ");
     const std::string& feedback = p.alpha().Status().FeedBack();
     EXPECT_NE(feedback.find("\nrefuses failed: no file was chosen"), std::string::npos) << feedback;

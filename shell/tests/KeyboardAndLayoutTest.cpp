@@ -15,6 +15,7 @@
 #include "survey/ui/usrText.h"
 #include "testsupport/ModalAnswers.h"
 #include "testsupport/PickAnswers.h"
+#include "testsupport/UnlistedCommands.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -103,9 +104,8 @@ TEST_F(OnScreen, KeywordTypedAfterAMenuOrToolbarCommandRunsAlone) {
     const vn::test::ModalAnswer cancelDialogs = // the Save As dialog cancelled
         vn::test::AnswerEvery<QDialog>([](QDialog& dialog) { dialog.reject(); });
     std::vector<std::string> ran;
-    p.alpha().Keywords().RegisterUnlisted(
-        "typedword", vn::UndoClass::NoUndo,
-        [&](const std::string& argument) { ran.push_back("typedword " + argument); });
+    vn::test::RegisterUnlisted(p.alpha().Keywords(), "typedword", vn::UndoClass::NoUndo,
+                               [&](const std::string& argument) { ran.push_back("typedword " + argument); });
     auto* layers = window.findChild<QComboBox*>("toolLayers");
     ASSERT_NE(layers, nullptr);
     const std::string project = vn::App().strProjectFile;
@@ -137,10 +137,11 @@ TEST_F(OnScreen, PickStartedByATypedCommandTakesTypedCoordinates) {
     Show(1024, 700);
     std::vector<double> picked;
     bool answered = false;
-    p.alpha().Keywords().RegisterUnlisted("pickone", vn::UndoClass::NoUndo, [&](const std::string&) {
-        CadInputPort& input = p.program->CadWidget().Control();
-        answered = input.getPoint(picked, "Pick a point");
-    });
+    vn::test::RegisterUnlisted(p.alpha().Keywords(), "pickone", vn::UndoClass::NoUndo,
+                               [&](const std::string&) {
+                                   CadInputPort& input = p.program->CadWidget().Control();
+                                   answered = input.getPoint(picked, "Pick a point");
+                               });
     CommandLine()->setFocus();
     QTest::keyClicks(CommandLine(), "pickone");
     vn::test::PickAnswers typist(
@@ -164,15 +165,16 @@ TEST_F(OnScreen, PickStartedByATypedCommandTakesTypedCoordinates) {
 TEST_F(OnScreen, AnswersTypedForPromptsAndPicksStayOutOfTheCommandHistory) {
     Show(1024, 700);
     int points = 0;
-    p.alpha().Keywords().RegisterUnlisted("placetwo", vn::UndoClass::NoUndo, [&](const std::string&) {
-        std::string level;
-        if (!p.alpha().Status().UserResponce("Level", level)) return;
-        CadInputPort& input = p.program->CadWidget().Control();
-        for (int i = 0; i < 2; ++i) {
-            std::vector<double> point;
-            if (input.getPoint(point, "Pick a point")) ++points;
-        }
-    });
+    vn::test::RegisterUnlisted(p.alpha().Keywords(), "placetwo", vn::UndoClass::NoUndo,
+                               [&](const std::string&) {
+                                   std::string level;
+                                   if (!p.alpha().Status().UserResponce("Level", level)) return;
+                                   CadInputPort& input = p.program->CadWidget().Control();
+                                   for (int i = 0; i < 2; ++i) {
+                                       std::vector<double> point;
+                                       if (input.getPoint(point, "Pick a point")) ++points;
+                                   }
+                               });
     const char* const typed[] = {"5010,8015", "5090,8090"};
     std::vector<std::string> pickLines; // the line as each pick began
     // The level typed once its prompt waits.

@@ -7,6 +7,7 @@
 #include "shell/ui/frmAlphaView.h"
 #include "shell/ui/frmStatusView.h"
 #include "survey/ui/usrText.h"
+#include "testsupport/UnlistedCommands.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -64,7 +65,7 @@ TEST(MainWindowTest, PromptWaitsInTheCommandLineWhileTheWindowStaysAlive) {
     for (int waited = 0; !line->hasFocus() && waited < 20000; waited += 20) QTest::qWait(20);
     ASSERT_TRUE(line->hasFocus());
     std::vector<std::pair<bool, std::string>> answers;
-    p.alpha().Keywords().RegisterUnlisted("ask", vn::UndoClass::NoUndo, [&](const std::string&) {
+    vn::test::RegisterUnlisted(p.alpha().Keywords(), "ask", vn::UndoClass::NoUndo, [&](const std::string&) {
         std::string value = "1.0";
         const bool given = p.alpha().Status().UserResponce("Scale factor", value);
         answers.emplace_back(given, value);
@@ -97,7 +98,7 @@ TEST(MainWindowTest, APromptLeftWaitingFailsItsTestNamingItAndIsEnded) {
     StartedProgram p(true);
     p.program->Window()->show();
     std::vector<bool> given;
-    p.alpha().Keywords().RegisterUnlisted("ask", vn::UndoClass::NoUndo, [&](const std::string&) {
+    vn::test::RegisterUnlisted(p.alpha().Keywords(), "ask", vn::UndoClass::NoUndo, [&](const std::string&) {
         std::string value = "1.0";
         given.push_back(p.alpha().Status().UserResponce("Scale factor", value));
     });

@@ -11,9 +11,11 @@
 #include "ShellFixture.h"
 #include "core/AppGlobals.h"
 #include "core/CommandTable.h"
+#include "core/ProjectFileNames.h"
 #include "platform/cadengine/DrawingFiles.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
+#include "platform/profile/FileContents.h"
 #include "platform/ui/MessageBoxRoutine.h"
 #include "shell/CommandLog.h"
 #include "shell/CompositionRoot.h"
@@ -101,8 +103,8 @@ protected:
             const fs::path name = fs::relative(entry.path(), work);
             const bool packed = name.parent_path().empty() ||
                                 (++name.begin() == --name.end() && name.begin()->string().ends_with(".$$$"));
-            if (!packed || name == VN5::kCommandLogName) continue;
-            files[name.generic_string()] = cadengine::ReadWholeFile(entry.path().string());
+            if (!packed || name == vn::project::kCommandLogFile) continue;
+            files[name.generic_string()] = vn::files::ReadWholeFile(entry.path().string()).value();
         }
         return files;
     }

@@ -49,7 +49,6 @@
 
 using vn::test::AsksToSaveOnClose;
 using vn::test::AutosaveTick;
-using vn::test::Lower;
 using vn::test::StartedProgram;
 using vn::test::TempAppFolder;
 
@@ -68,6 +67,22 @@ std::string Shell(const std::string& command) {
 
 std::string ArchiveListing(const std::string& archive) {
     return Shell("unzip -l '" + archive + "'");
+}
+
+// The members' names as an independent reader lists them.
+std::set<std::string> ArchiveMembers(const std::string& archive) {
+    std::set<std::string> names;
+    std::istringstream lines(Shell("unzip -Z1 '" + archive + "'"));
+    for (std::string line; std::getline(lines, line);) names.insert(line);
+    return names;
+}
+
+// Every file below the folder, by its path relative to it.
+std::set<std::string> FilesBelow(const std::string& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), folder).generic_string());
+    return names;
 }
 
 cadengine::Document& Drawing(StartedProgram& p) {
@@ -173,17 +188,22 @@ TEST_F(ProjectLifecycleTest, SavedProjectReopensWithTheSameGridsAndDrawing) {
     p.write(WorkFile("RawData.$$$/job.raw").substr(p.folder.root().size() + 1), "raw file");
     p.write(WorkFile("Level~BAK.txt").substr(p.folder.root().size() + 1), "backup");
     p.write(WorkFile("vrml/scene.wrl").substr(p.folder.root().size() + 1), "scene");
+    // A file in a plain folder of a ".$$$" folder, which the undo keeps too.
+    p.write(WorkFile("ROADS.$$$/Designs/Main.FRG").substr(p.folder.root().size() + 1), "road");
     p.run("zi");
     const std::string archive = jobs + "/Site";
     p.run("saveas " + archive); // no extension: ".VN5" is added
     ASSERT_EQ(p.alpha().CommandsFailed, 0) << LastError();
 
-    const std::string listing = ArchiveListing(archive + ".VN5");
-    for (const char* member : {"RAW.GRD", "FEAT.GRD", "DEPENDS.GRD", "DRAWING.VDF", "LOCALCOPY.LIB",
-                               "LOCALCOPY.tol", "varnel.ini", "QivWSPH.BIN", "RawData.$$$/job.raw"})
-        EXPECT_NE(listing.find(member), std::string::npos) << member << "\n" << listing;
-    EXPECT_EQ(Lower(listing).find("~bak"), std::string::npos) << listing;
-    EXPECT_EQ(listing.find("vrml"), std::string::npos) << listing;
+    // Exactly the work folder's files less the backup and the plain folder's,
+    // each under its own path, the saved grids and drawing among them.
+    std::set<std::string> expected = FilesBelow(vn::App().strWorkFolder);
+    EXPECT_EQ(expected.erase("Level~BAK.txt") + expected.erase("vrml/scene.wrl"), 2u);
+    for (const char* member :
+         {"RAW.GRD", "FEAT.GRD", "DEPENDS.GRD", "DRAWING.VDF", "LOCALCOPY.LIB", "LOCALCOPY.tol", "varnel.ini",
+          "QivWSPH.BIN", "RawData.$$$/job.raw", "ROADS.$$$/Designs/Main.FRG"})
+        EXPECT_EQ(expected.count(member), 1u) << member;
+    EXPECT_EQ(ArchiveMembers(archive + ".VN5"), expected) << ArchiveListing(archive + ".VN5");
     EXPECT_EQ(vn::App().strProjectFile, archive + ".VN5");
     EXPECT_EQ(vn::App().UserSettings.strMRU[1], archive + ".VN5");
 
@@ -206,6 +226,7 @@ TEST_F(ProjectLifecycleTest, SavedProjectReopensWithTheSameGridsAndDrawing) {
     EXPECT_EQ(Cells(grids.gridDepends), depends);
     EXPECT_EQ(Entities(p), entities);
     EXPECT_EQ(TempAppFolder::read(WorkFile("RawData.$$$/job.raw")), "raw file");
+    EXPECT_EQ(TempAppFolder::read(WorkFile("ROADS.$$$/Designs/Main.FRG")), "road");
     EXPECT_EQ(vn::App().strProjectFile, archive + ".VN5");
     for (OrlithGrid* grid : {&grids.gridRAW, &grids.gridFeat})
         EXPECT_EQ(grid->VSFlexgrid().Setting(vn::grid::GridSetting::SelectionMode),

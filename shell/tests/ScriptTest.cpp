@@ -10,6 +10,7 @@
 #include "shell/ui/frmStatusView.h"
 #include "survey/ui/usrText.h"
 #include "testsupport/HeadlessRun.h"
+#include "testsupport/UnlistedCommands.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -42,11 +43,11 @@ TEST(ScriptTest, CommentsAndStopAndWhatIsNotAComment) {
 TEST(ScriptTest, FlagsAreSetWhileRunningAndPutBackWhenTheRunFails) {
     StartedProgram p;
     std::vector<std::pair<bool, bool>> seen; // bInScript, autosave
-    p.alpha().Keywords().RegisterUnlisted("look", vn::UndoClass::NoUndo, [&](const std::string&) {
+    vn::test::RegisterUnlisted(p.alpha().Keywords(), "look", vn::UndoClass::NoUndo, [&](const std::string&) {
         seen.emplace_back(p.alpha().bInScript, p.alpha().AutoSaveEnabled);
     });
-    p.alpha().Keywords().RegisterUnlisted("crash", vn::UndoClass::NoUndo,
-                                          [](const std::string&) { throw std::runtime_error("untrapped"); });
+    vn::test::RegisterUnlisted(p.alpha().Keywords(), "crash", vn::UndoClass::NoUndo,
+                               [](const std::string&) { throw std::runtime_error("untrapped"); });
     std::string script = p.write("a.scr", "look\r\ncrash\r\nlook\r\n");
     vn::SetDebugFlag(true); // the failure passes through the dispatcher and the runner
     EXPECT_THROW(p.alpha().RunScript(script), std::runtime_error);

@@ -136,7 +136,7 @@ protected:
     std::map<std::string, std::string> Entities() {
         const std::string dxf = p().folder.root() + "/compare.dxf";
         cadengine::SaveDrawing(p().program->CAD().Drawing(), dxf);
-        const std::vector<std::string> lines = vn::files::SplitLines(cadengine::ReadWholeFile(dxf));
+        const std::vector<std::string> lines = vn::files::SplitLines(vn::files::ReadWholeFile(dxf).value());
         fs::remove(dxf);
         std::map<std::string, std::string> byHandle;
         std::string handle, entity;
@@ -186,7 +186,7 @@ protected:
                 survey.pointHandles.emplace(handle);
         }
         if (fs::exists(vn::App().strSurfaceFile))
-            survey.surface = cadengine::ReadWholeFile(vn::App().strSurfaceFile);
+            survey.surface = vn::files::ReadWholeFile(vn::App().strSurfaceFile).value();
         const std::map<std::string, std::string> entities = Entities();
         for (const auto& [handle, entity] : entities) survey.entities.insert(entity);
         auto named = [&entities](std::string_view handle) {

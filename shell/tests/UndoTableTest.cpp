@@ -13,6 +13,7 @@
 #include "core/AppGlobals.h"
 #include "core/CommandKeywordTable.h"
 #include "core/ProgramSettings.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "platform/cadengine/Document.h"
@@ -23,7 +24,6 @@
 #include "platform/profile/FileContents.h"
 #include "platform/ui/MessageBoxRoutine.h"
 #include "shell/CompositionRoot.h"
-#include "shell/SavedFiles.h"
 #include "shell/ui/VN51Program.h"
 #include "shell/undo/SettingsUndo.h"
 #include "survey/FieldOrder.h"
@@ -213,7 +213,7 @@ protected:
         Project project;
         const std::string dxf = p().folder.root() + "/snapshot.dxf";
         cadengine::SaveDrawing(p().program->CAD().Drawing(), dxf);
-        project.drawing = Sections(cadengine::ReadWholeFile(dxf));
+        project.drawing = Sections(vn::files::ReadWholeFile(dxf).value());
         fs::remove(dxf);
         frmGrids& grids = p().program->Grids();
         const std::pair<const char*, OrlithGrid*> named[] = {{"RAW", &grids.gridRAW},
@@ -230,7 +230,7 @@ protected:
             if (!entry.is_regular_file()) continue;
             const std::string name = fs::relative(entry.path(), work).string();
             if (SavedApart(name) || outputs.count(name)) continue;
-            project.files[name] = cadengine::ReadWholeFile(entry.path().string());
+            project.files[name] = vn::files::ReadWholeFile(entry.path().string()).value();
         }
         return project;
     }
@@ -238,7 +238,7 @@ protected:
 private:
     // The files a save writes from the grids and the drawing (compared as
     // such), and the command log, which grows with every command.
-    static bool SavedApart(const std::string& name) { return vn::shell::WrittenByTheSave(name); }
+    static bool SavedApart(const std::string& name) { return vn::project::WrittenByTheSave(name); }
     // The drawing's layer table and entities: the header's view and the
     // viewports are the view, which no undo takes back.
     static std::string Sections(const std::string& dxf) {
@@ -477,7 +477,7 @@ TEST_F(UndoTable, APointRenamedUndoneAndRenamedAgainDrawsEachStringOnce) {
 // The rows of a coordinate export, each a line of the file.
 std::vector<std::string> ExportedLines(const std::string& path) {
     std::vector<std::string> lines;
-    std::istringstream in(cadengine::ReadWholeFile(path));
+    std::istringstream in(vn::files::ReadWholeFile(path).value());
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) lines.push_back(line);
     return lines;
@@ -508,7 +508,7 @@ TEST_F(UndoTable, APointRenamedInThePaneLeavesTheUserSelection) {
 // How many corners of the surface's faces, in a DXF the program wrote, lie on
 // a point (to the centimetre).
 int FaceCornersAt(const std::string& dxf, double x, double y) {
-    std::istringstream in(cadengine::ReadWholeFile(dxf));
+    std::istringstream in(vn::files::ReadWholeFile(dxf).value());
     std::map<int, double> corner;
     int found = 0;
     bool face = false;

@@ -13,6 +13,7 @@
 #include "survey/OrlithGrid.h"
 #include "survey/frmGrids.h"
 #include "testsupport/HeadlessRun.h"
+#include "testsupport/UnlistedCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -177,9 +178,8 @@ TEST_F(UndoTest, UnknownWordsAreNotListedAndResetCommandsClearTheHistory) {
     EXPECT_EQ(ListOf(undo()), "+edit1 ");
     grid.calls.clear();
     // A word of its own, so that no subsystem's registration of a real one clashes.
-    p.alpha().Keywords().RegisterUnlisted("testreset", vn::UndoClass::Reset, [&](const std::string&) {
-        grid.calls.push_back("testreset runs");
-    });
+    vn::test::RegisterUnlisted(p.alpha().Keywords(), "testreset", vn::UndoClass::Reset,
+                               [&](const std::string&) { grid.calls.push_back("testreset runs"); });
     script("testreset\r\n");
     EXPECT_EQ(ListOf(undo()), "");
     EXPECT_EQ(grid.calls, (std::vector<std::string>{"record off", "testreset runs", "record on", "reset"}));
@@ -193,9 +193,9 @@ TEST_F(UndoTest, ARefusedResetCommandKeepsTheHistoryAndTheRedo) {
     script("edit1\r\nedit2\r\nundo\r\n");
     ASSERT_EQ(ListOf(undo()), "-edit2 +edit1 ");
     grid.calls.clear();
-    p.alpha().Keywords().RegisterUnlisted("testrefused", vn::UndoClass::Reset, [](const std::string&) {
-        throw vn::CommandRefused(1, "no such file", "testrefused");
-    });
+    vn::test::RegisterUnlisted(
+        p.alpha().Keywords(), "testrefused", vn::UndoClass::Reset,
+        [](const std::string&) { throw vn::CommandRefused(1, "no such file", "testrefused"); });
     script("testrefused\r\n");
     EXPECT_EQ(ListOf(undo()), "-edit2 +edit1 ");
     EXPECT_TRUE(undo().RedoToolEnabled());

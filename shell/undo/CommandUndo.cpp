@@ -274,9 +274,7 @@ std::string CommandUndo::EmptiedLine(const std::string& why) const {
     // The command the user ran, rather than one it runs inside ("comps" runs a reprocess).
     for (const std::string& name : running_) {
         const vn::CommandRow* row = vn::FindCommandRow(name);
-        if (!row || !vn::MayEmptyTheUndoList(*row)) continue;
-        const std::string_view reason = row->undo == UndoClass::Reset ? row->undoWhy : row->emptiesWhen;
-        return "\"" + name + "\" emptied the undo list: " + std::string(reason);
+        if (row && vn::MayEmptyTheUndoList(*row)) return vn::EmptiedTheUndoListLine(*row);
     }
     return "The undo list was emptied" + (why.empty() ? std::string() : ": " + why);
 }

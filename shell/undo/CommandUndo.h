@@ -49,7 +49,7 @@ class CommandUndo final : public CommandUndoBracket {
 public:
     explicit CommandUndo(const vn::CommandKeywordTable& keywords) : keywords_(keywords) {}
 
-    // The recorders: the drawing first, then the grids.
+    // The recorders, added in the order of their table (UndoRecorderTable.h).
     void AddRecorder(UndoRecorder* recorder) { recorders_.push_back(recorder); }
     void RemoveRecorder(UndoRecorder* recorder);
 

@@ -1,9 +1,11 @@
 #pragma once
 // A recorder of the application's undo: a control that records its changes in
 // groups under the command's undo id and replays them by id. The drawing and
-// the four survey grids (DrawingAndGridUndo.h), the project's settings
-// (SettingsUndo.h) and the work folder's files (WorkFilesUndo.h) are each
-// wrapped as one, so the undo list (CommandUndo.h) treats them alike.
+// the four survey grids (DrawingAndGridUndo.h), the feature library's working
+// copy (LibraryFileUndo.h), the work folder's files (WorkFilesUndo.h), the
+// project's settings (SettingsUndo.h) and the user's selection
+// (SelectionUndo.h) are each wrapped as one, so the undo list (CommandUndo.h)
+// treats them alike; their order is one table (UndoRecorderTable.h).
 #include <cstdint>
 
 class UndoRecorder {

@@ -1,6 +1,7 @@
 #include "WorkFileLooks.h"
 
 #include "WorkFilePlaces.h"
+#include "core/ProjectFileNames.h"
 #include "core/WorkThreads.h"
 #include "platform/profile/FileContents.h"
 
@@ -53,7 +54,7 @@ void WorkFileLooks::WatchFolders(const fs::path& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const bool packed = folder.string() != places_.Folder() ||
-                            WorkFilePlaces::IsPackedFolder(it->path().filename().string());
+                            vn::project::IsPackedFolder(it->path().filename().string());
         if (packed && it->is_directory(ec)) WatchFolders(it->path());
     }
 }

@@ -1,6 +1,6 @@
 #include "WorkFilePlaces.h"
 
-#include "shell/SavedFiles.h"
+#include "core/ProjectFileNames.h"
 
 #include <cctype>
 #include <filesystem>
@@ -15,31 +15,19 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// The import's own: its copies of the files it read ("RawData.$$$") and the
-// grid file it fills ("rawgrid.grd"). Only an import writes them, and an import
-// empties the undo list; on a large survey they are the largest files there.
-bool ImportsOwn(const std::string& relative) {
-    const std::string upper = Upper(relative);
-    return upper == "RAWGRID.GRD" || upper.rfind("RAWDATA.$$$/", 0) == 0;
-}
-
 } // namespace
 
 bool WorkFilePlaces::IsReport(const std::string& path) {
     return Upper(fs::path(path).extension().string()) == ".RPT";
 }
 
-bool WorkFilePlaces::IsPackedFolder(const std::string& name) {
-    return name.size() > 4 && name.compare(name.size() - 4, 4, ".$$$") == 0;
-}
-
+// What belongs to the project, less what the grids and the drawing have undo
+// of their own for and the import's own: only an import, which empties the
+// undo list, writes those, and on a large survey they are the largest files there.
 bool WorkFilePlaces::Kept(const std::string& relative) {
-    const fs::path path(relative);
-    const std::string name = path.filename().string();
-    if (Upper(name).find("~BAK") != std::string::npos || ImportsOwn(path.generic_string())) return false;
-    const fs::path parent = path.parent_path();
-    if (parent.empty()) return !vn::shell::WrittenByTheSave(name);
-    return IsPackedFolder(parent.begin()->string());
+    const std::string path = fs::path(relative).generic_string();
+    return vn::project::BelongsToTheProject(path) && !vn::project::WrittenByTheSave(path) &&
+           !vn::project::ImportsOwn(path);
 }
 
 void WorkFilePlaces::SetFolder(const std::string& folder) {
@@ -92,7 +80,8 @@ std::vector<std::string> WorkFilePlaces::TrackedFiles() const {
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->is_regular_file(ec)) {
             take(it->path());
-        } else if (it->is_directory(ec) && IsPackedFolder(it->path().filename().string())) {
+        } else if (it->is_directory(ec) &&
+                   vn::project::FolderBelongsToTheProject(it->path().filename().string())) {
             std::error_code inner;
             for (fs::recursive_directory_iterator sub(it->path(), inner), subEnd; !inner && sub != subEnd;
                  sub.increment(inner))

@@ -1,10 +1,11 @@
 #pragma once
 // Which files the work folder's undo keeps, and which of their changes are a
-// change of the project. Kept: the files of the work folder and of its
-// ".$$$" folders (the road editor's "ROADS.$$$"), and the files of the surface
-// model in use when it lies outside the work folder; not the files a save
-// writes from the grids and the drawing (shell/SavedFiles.h: their undo is the
-// grids' and the drawing's), backups ("~bak"), nor the import's own copies
+// change of the project. Kept: the files that belong to the project
+// (core/ProjectFileNames.h, the archive's rule: the files of the work folder
+// and every file below its ".$$$" folders, the road editor's "ROADS.$$$", no
+// backups), and the files of the surface model in use when it lies outside the
+// work folder; not the files a save writes from the grids and the drawing
+// (their undo is the grids' and the drawing's), nor the import's own copies
 // and grid file (only an import, which empties the undo list, writes them).
 // A change of the project: a change of a surface model's files (not its
 // report, which each query of the model writes afresh) or of a file in a
@@ -19,8 +20,6 @@ public:
     static bool Kept(const std::string& relative);
     // A surface model's report (".RPT").
     static bool IsReport(const std::string& path);
-    // A sub-folder packed with the project: its name ends in ".$$$".
-    static bool IsPackedFolder(const std::string& name);
 
     // Another work folder ("" when none): the model is forgotten.
     void SetFolder(const std::string& folder);

@@ -173,6 +173,44 @@ TEST_F(FeatureFlagsTest, GeneratedCornersFollowTheLastPointOfARectangle) {
     EXPECT_EQ(Sent(), std::to_string(PointRow("3")) + ":1 -1:1 -1:1 ");
 }
 
+// A Model change sends the shot and a rectangle's generated corners the same
+// value of each setting, as the triangulation's dump gives the model: in the
+// model ("1" or "2") unless erased, on a breakline ("2") erased or not (an
+// erased point keeps its mark for an Unerase).
+TEST_F(FeatureFlagsTest, TheShotAndItsGeneratedCornersTakeEachSettingAlike) {
+    const struct {
+        const char* mark;
+        bool erased;
+        const char *dtm, *breakline;
+    } cases[] = {{"0", false, "0", "0"},
+                 {"1", false, "1", "0"},
+                 {"2", false, "1", "1"},
+                 {"1", true, "0", "0"},
+                 {"2", true, "0", "1"}};
+    const int row = PointRow("3");
+    grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatMethod, "7"); // two generated corners
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mark) + (c.erased ? " erased" : ""));
+        surface.pointSettings.clear();
+        GridRows::SetItalic(grids.gridFeat, row, c.erased);
+        grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatModel, c.mark);
+        grids.gridFeat.SetRow(row);
+        grids.gridFeat.SetIsSelected(row, true);
+        grids.Flags().GroupModelChange();
+        std::string sent;
+        for (const auto& s : surface.pointSettings)
+            sent += (s.setting == TesselHost::kPointDTM ? "dtm " : "breakline ") +
+                    std::string(s.point == row  ? "shot"
+                                : s.point == -1 ? "corner"
+                                                : "?") +
+                    ":" + s.value + " ";
+        const std::string dtm = c.dtm, breakline = c.breakline;
+        EXPECT_EQ(sent, "dtm shot:" + dtm + " dtm corner:" + dtm + " dtm corner:" + dtm +
+                            " breakline shot:" + breakline + " breakline corner:" + breakline +
+                            " breakline corner:" + breakline + " ");
+    }
+}
+
 TEST_F(FeatureFlagsTest, ZoomAndCollapse) {
     grids.Flags().ZoomOverFeature("P2");
     EXPECT_EQ(cad.surveyCalls, std::vector<std::string>{"SelectFeature P2"});

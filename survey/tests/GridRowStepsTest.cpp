@@ -148,4 +148,24 @@ TEST_F(GridRowStepsTest, WritesBetweenStepsAreReadAgainAndOtherChangesGiveNothin
         << "a write the step cannot name";
 }
 
+// A step that knows no writes before it (one that follows another with
+// nothing written between) leads only from a look at the clock it started at:
+// a look taken after it began, inside it (some of its rows written, others
+// not yet), is no look before it.
+TEST_F(GridRowStepsTest, ALookTakenAfterAStepBeganGivesNothingToFollow) {
+    Edit(1, [](vn::grid::Grid& g) { g.SetTextMatrix(2, 0, "first"); });
+    Seen during;
+    Edit(2, [&](vn::grid::Grid& g) {
+        g.SetTextMatrix(3, 0, "early");
+        during = Look(g);
+        g.SetTextMatrix(12, 0, "late");
+        g.AddItem("added", 30);
+    });
+    EXPECT_FALSE(grid.History().Steps().Follow(grid.VSFlexgrid(), during.arrangement, during.clock));
+    // A look at the next step's start is followed.
+    const Seen before = Look(grid.VSFlexgrid());
+    Edit(3, [](vn::grid::Grid& g) { g.SetTextMatrix(5, 0, "later"); });
+    ExpectFollowed(grid, before, "a look at the step's start");
+}
+
 } // namespace

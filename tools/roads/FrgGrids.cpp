@@ -2,10 +2,9 @@
 
 #include "RoadTolerances.h"
 #include "core/VbNumber.h"
+#include "platform/profile/FileContents.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -138,10 +137,9 @@ std::string GridsFromFrgText(RoadGrids& grids, const std::string& text) {
 }
 
 std::string GridsFromFrgFile(RoadGrids& grids, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return path + ": the file cannot be read";
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (const std::string why = GridsFromFrgText(grids, text); !why.empty()) return path + ", " + why;
+    const std::optional<std::string> text = vn::files::ReadWholeFile(path);
+    if (!text) return path + ": the file cannot be read";
+    if (const std::string why = GridsFromFrgText(grids, *text); !why.empty()) return path + ", " + why;
     return {};
 }
 

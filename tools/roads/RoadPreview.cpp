@@ -6,10 +6,9 @@
 #include "core/VbNumber.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entity.h"
+#include "platform/profile/FileContents.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 namespace vn::roads {
@@ -52,9 +51,8 @@ long PreviewMarkOf(const RoadGrids& grids, const std::string& templateFolder) {
     for (int row = 1; row < grids.gridTMP.Rows(); ++row)
         for (const int col : {static_cast<int>(kTmpLeft), static_cast<int>(kTmpRight)}) {
             const std::string name = vb::Trim(std::string(grids.gridTMP.TextView(row, col)));
-            std::ifstream file(Qivutils::ResolveFileName(TemplatePath(templateFolder, name)),
-                               std::ios::binary);
-            print.Add(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+            print.Add(vn::files::ReadWholeFile(Qivutils::ResolveFileName(TemplatePath(templateFolder, name)))
+                          .value_or(std::string()));
         }
     return print.Value();
 }

@@ -5,6 +5,7 @@
 #include "RoadTolerances.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivAngles.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
@@ -95,7 +96,7 @@ void frmRoads::ShowRoadsBar() {
 
 void frmRoads::Start_Form() {
     SSTab1 = kTabHorizontal;
-    RoadFolder = vn::App().strWorkFolder + "/ROADS.$$$";
+    RoadFolder = vn::App().strWorkFolder + "/" + vn::project::kRoadsFolder;
     std::filesystem::create_directories(RoadFolder);
     if (Control()) Control()->SetTempFolder(RoadFolder);
     RoadName = "MANUAL";

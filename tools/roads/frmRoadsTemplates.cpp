@@ -14,12 +14,11 @@
 #include "frmRoads.h"
 #include "platform/cadengine/Document.h"
 #include "platform/grid/GridFile.h"
+#include "platform/profile/FileContents.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace vn::roads {
@@ -340,8 +339,8 @@ std::string frmRoads::GroundSectionReport(const std::string& model, const std::s
     if (hosts.surfaceSection) return hosts.surfaceSection(model, line);
     TesselHost* surface = vn::App().Tessel;
     if (!surface || surface->GetXsect(model, line) != 1) return {};
-    std::ifstream report(std::filesystem::path(model).replace_extension("RPT"), std::ios::binary);
-    return {std::istreambuf_iterator<char>(report), std::istreambuf_iterator<char>()};
+    return vn::files::ReadWholeFile(std::filesystem::path(model).replace_extension("RPT").string())
+        .value_or(std::string());
 }
 
 void frmRoads::btnRemoveSecLines_Click() {

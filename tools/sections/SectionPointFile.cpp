@@ -6,10 +6,10 @@
 #include "core/QivGeometry.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
+#include "platform/profile/FileContents.h"
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 namespace vn::sections {
 
@@ -121,11 +121,10 @@ std::vector<std::string> DatumReportLines(std::string_view xyxy, double datumLev
 }
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-    std::ifstream in(Qivutils::ResolveFileName(path), std::ios::binary); // found in any letter case
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str();
+    // Found in any letter case.
+    const std::optional<std::string> read = vn::files::ReadWholeFile(Qivutils::ResolveFileName(path));
+    if (!read) return false;
+    const std::string& text = *read;
     lines.clear();
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {

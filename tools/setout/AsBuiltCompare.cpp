@@ -1,6 +1,7 @@
 #include "AsBuiltCompare.h"
 
 #include "RawCoordinates.h"
+#include "core/NoLevel.h"
 #include "core/QivFormat.h"
 #include "core/VbNumber.h"
 #include "platform/cadengine/Document.h"
@@ -18,20 +19,13 @@ namespace {
 constexpr const char* kTitles[kCompareColumns] = {"ID", "Code", "X",  "Y",  "Z",  "ID",  "Code", "X",
                                                   "Y",  "Z",    "dX", "dY", "dZ", "d2D", "d3D"};
 constexpr std::int32_t kRed = 0x0000FF; // RGB(255, 0, 0) as the grid stores colours
-constexpr double kNoLevelMark = -999.0;
-
-// A level text that is none: empty, or the survey's mark of a shot without a
-// usable level (-999).
-bool NoLevel(const std::string& z) {
-    return vb::Trim(z).empty() || vb::Val(z) == kNoLevelMark;
-}
 
 SurveyPoint PointOfRow(const vn::grid::Grid& raw, int row, int idCol, int codeCol) {
     SurveyPoint p;
     if (idCol >= 0) p.id = raw.TextMatrix(row, idCol);
     if (codeCol >= 0) p.code = raw.TextMatrix(row, codeCol);
     const auto fields = CoordinateFields(RawCoordinateText(raw, row));
-    p.x = fields[0], p.y = fields[1], p.z = NoLevel(fields[2]) ? std::string() : fields[2];
+    p.x = fields[0], p.y = fields[1], p.z = vn::IsSurveyNoLevelText(fields[2]) ? std::string() : fields[2];
     p.e = vb::Val(p.x), p.n = vb::Val(p.y), p.h = vb::Val(p.z);
     return p;
 }
@@ -171,7 +165,7 @@ void FormatCompareResults(vn::grid::Grid& table, const CompareOptions& options,
         // A point without a level (on either side; a drawing's point at the
         // survey's mark has none) has no level difference: it is compared in plan.
         for (int col : {CmpZ, CmpDesignZ})
-            if (const std::string z = table.TextMatrix(r, col); !z.empty() && NoLevel(z))
+            if (const std::string z = table.TextMatrix(r, col); !z.empty() && vn::IsSurveyNoLevelText(z))
                 table.SetTextMatrix(r, col, "");
         const bool levels = !table.TextView(r, CmpZ).empty() && !table.TextView(r, CmpDesignZ).empty();
         const std::string dZ =

@@ -1,5 +1,6 @@
 #include "SetoutList.h"
 
+#include "core/NoLevel.h"
 #include "core/QivFormat.h"
 #include "core/VbNumber.h"
 #include "survey/frmGridsRawRows.h"
@@ -52,7 +53,7 @@ void SetoutList::AddSurveyRow(const std::string& code, const std::string& id, do
     grid.SetRows(row + 1);
     // A shot without a level keeps its level cell empty: the files written from
     // the list write it as missing, never as the survey's mark -999.
-    const std::string level = z == kNoLevel ? std::string() : Qivutils::Format3DP(z);
+    const std::string level = vn::IsSurveyNoLevel(z) ? std::string() : Qivutils::Format3DP(z);
     const std::string cells[kSetoutColumns] = {code,  id,  Qivutils::Format3DP(e), Qivutils::Format3DP(n),
                                                level, code};
     for (int c = 0; c < kSetoutColumns; ++c) grid.SetTextMatrix(row, c, cells[c]);

@@ -26,7 +26,7 @@ public:
     // Back to the header row alone; the sort memory is forgotten.
     void Clear();
     // Appends a point; coordinates are written with three decimals, a level of
-    // kNoLevel (survey/frmGridsRawRows.h, the survey's "no level") as none.
+    // vn::kSurveyNoLevel (core/NoLevel.h, the survey's "no level") as none.
     void AddSurveyRow(const std::string& code, const std::string& id, double e, double n, double z);
     int DataRows() const { return grid.Rows() - 1; }
     PlanPoint Position(int row) const;

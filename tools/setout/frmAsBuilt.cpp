@@ -4,6 +4,7 @@
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/ProjectArchive.h"
+#include "core/ProjectFileNames.h"
 #include "core/QivFiles.h"
 #include "core/QivText.h"
 #include "core/SettingsStore.h"
@@ -79,9 +80,9 @@ std::string ReadDesignRawGrid(const std::string& path, vn::grid::Grid& grid) {
     if (!::mkdtemp(scratch.data())) return cannot + "no scratch folder could be made";
     std::string fault;
     try {
-        const std::string raw = VN5::ExtractLinkedFile(path, "RAW.grd", false, scratch);
+        const std::string raw = VN5::ExtractLinkedFile(path, vn::project::kRawGridFile, false, scratch);
         if (raw.empty())
-            fault = "it is no project holding a raw grid (RAW.GRD)";
+            fault = std::string("it is no project holding a raw grid (") + vn::project::kRawGridFile + ")";
         else
             grid.LoadGrid(raw);
     } catch (const std::exception& failure) {

@@ -4,6 +4,7 @@
 #include "StationReport.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
+#include "core/NoLevel.h"
 #include "core/QivFiles.h"
 #include "core/SettingsStore.h"
 #include "core/SharedUtils.h"
@@ -100,7 +101,7 @@ void frmSetoutOrder::LoadSelectedPoints(frmGrids& grids) {
             if (code.empty()) code = grids.GetRowsFeatureName(row);
             const auto xyz = CoordinateFields(position);
             list.AddSurveyRow(code, idCol < 0 ? "" : grids.gridRAW.TextMatrix(raw, idCol), vb::Val(xyz[0]),
-                              vb::Val(xyz[1]), xyz[2].empty() ? kNoLevel : vb::Val(xyz[2]));
+                              vb::Val(xyz[1]), xyz[2].empty() ? vn::kSurveyNoLevel : vb::Val(xyz[2]));
         }
         ofAll = selectedOnly ? list.DataRows() + unselected : 0;
         CalcRoute();

@@ -3,12 +3,11 @@
 #include "core/hosts/CadEntitiesPort.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "core/AppGlobals.h"
 #include "core/QivFiles.h"
 #include "core/VbNumber.h"
+#include "platform/profile/FileContents.h"
 
 namespace vn::surface {
 
@@ -29,8 +28,7 @@ void RememberSecondSurface(const std::string& source) {
 std::string SecondSurfaceSource() {
     const std::string& source = App().ProjectSettings.ModelSettings.strBoundary;
     if (!source.empty()) return source;
-    std::ifstream in(WorkFile(kSecondSurfaceSource), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return vn::files::ReadWholeFile(WorkFile(kSecondSurfaceSource)).value_or(std::string());
 }
 
 std::string WithExtension(const std::string& path, const std::string& extension) {

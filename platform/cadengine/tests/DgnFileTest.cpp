@@ -316,7 +316,7 @@ TEST(DgnFile, ACutOrJunkFileIsRefusedAndTheOpenDrawingKept) {
     for (int i = 0; i < 21; ++i) Add<PointEntity>(sound, "1").position = {kE0 + i, kN0 + i, 1.5};
     const std::string path = folder.File("sound.dgn");
     SaveDrawing(sound, path);
-    const std::string bytes = ReadWholeFile(path);
+    const std::string bytes = ReadDrawingBytes(path);
     std::string junk(10000, '\0');
     for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 7919 + 13) % 251);
     const std::size_t firstElement =

@@ -73,7 +73,7 @@ TEST(DxfBlockRead, EveryFileReadsTheSameWhateverTheBlockSize) {
     for (const char* name :
          {"attributes.dxf", "escapes-r2000.dxf", "minsert.dxf", "mirrored.dxf", "names-r2018.dxf",
           "release12.dxf", "tilted.dxf", "utf8-r2018.dxf", "widths.dxf"})
-        cases.push_back({name, ReadWholeFile(BlockFixture(name))});
+        cases.push_back({name, ReadDrawingBytes(BlockFixture(name))});
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

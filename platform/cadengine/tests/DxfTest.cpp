@@ -193,7 +193,7 @@ TEST(DxfImport, DrawingWrittenByTheIndependentWriterImportsWithItsCountsAndCoord
         const IndependentReading made = RunIndependentReader("make", path, c.version);
         Document doc;
         DxfImportSummary summary;
-        ASSERT_NO_THROW(summary = ReadDxf(doc, ReadWholeFile(path), path));
+        ASSERT_NO_THROW(summary = ReadDxf(doc, ReadDrawingBytes(path), path));
         fs::remove(path);
 
         // Counted by our kind: heavy and light polylines are both our polyline.

@@ -31,7 +31,7 @@ TEST(NativeFile, SaveOpenSaveKeepsEveryPropertyAndTheSameBytes) {
     Document reopened;
     OpenDrawing(reopened, path);
     // Every field of the model is in the bytes: equal bytes mean an equal drawing.
-    EXPECT_EQ(NativeDrawingBytes(reopened), ReadWholeFile(path));
+    EXPECT_EQ(NativeDrawingBytes(reopened), ReadDrawingBytes(path));
     EXPECT_EQ(NativeDrawingBytes(reopened), NativeDrawingBytes(original));
 
     // A few properties read back through the model, as callers see them.
@@ -168,7 +168,7 @@ TEST(DrawingFiles, SaveReplacesTheFileAndLeavesNoTemporaryFile) {
     Document doc;
     BuildModel(doc);
     SaveDrawing(doc, path);
-    EXPECT_EQ(ReadWholeFile(path), NativeDrawingBytes(doc));
+    EXPECT_EQ(ReadDrawingBytes(path), NativeDrawingBytes(doc));
     EXPECT_EQ(folder.FileCount(), 1u);
 
     // A save that cannot be written fails with the path and leaves the old file.
@@ -202,7 +202,7 @@ TEST(DrawingFiles, ALargeDrawingSavedInPiecesHoldsTheBytesWrittenWhole) {
     const std::string path = folder.File("Large.VDF");
     SaveDrawing(doc, path);
     const std::string whole = NativeDrawingBytes(doc);
-    EXPECT_EQ(ReadWholeFile(path), whole);
+    EXPECT_EQ(ReadDrawingBytes(path), whole);
     Document opened;
     OpenDrawing(opened, path);
     EXPECT_EQ(NativeDrawingBytes(opened), whole);

@@ -222,7 +222,7 @@ bool Number(const std::string& text, double& value) {
 // "id,x,y,z,..." lines.
 std::vector<Written> CommaRecords(const std::string& path) {
     std::vector<Written> records;
-    for (const std::string& line : vn::files::SplitLines(cadengine::ReadWholeFile(path))) {
+    for (const std::string& line : vn::files::SplitLines(vn::files::ReadWholeFile(path).value())) {
         std::vector<std::string> fields;
         for (std::size_t start = 0;;) {
             const std::size_t comma = line.find(',', start);
@@ -252,7 +252,7 @@ std::string GenioField(const std::string& field) {
 std::vector<Written> GenioRecords(const std::string& path) {
     std::vector<Written> records;
     bool text = false;
-    for (const std::string& line : vn::files::SplitLines(cadengine::ReadWholeFile(path))) {
+    for (const std::string& line : vn::files::SplitLines(vn::files::ReadWholeFile(path).value())) {
         if (line.rfind("080,", 0) == 0) text = line.size() > 4 && line[4] == '*';
         if (text) continue;
         Written written;

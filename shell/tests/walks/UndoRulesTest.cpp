@@ -97,14 +97,12 @@ TEST_F(UndoRules, EveryRowKeepsTheUndoListOrEmptiesItSayingSo) {
         const std::size_t heard = heard_.size();
         const bool ran = Run(recipe.Command());
         const std::string told = heard_.substr(heard);
-        const std::string emptiedLine = "\"" + std::string(row.keyword) + "\" emptied the undo list: ";
         if (Undo().Entries().empty()) {
             ++emptied;
             EXPECT_TRUE(ran) << "a refused command emptied the undo list";
             EXPECT_TRUE(vn::MayEmptyTheUndoList(row))
                 << "its row keeps the list, but it was emptied: " << told;
-            const std::string_view why = row.undo == vn::UndoClass::Reset ? row.undoWhy : row.emptiesWhen;
-            EXPECT_NE(told.find(emptiedLine + std::string(why)), std::string::npos)
+            EXPECT_NE(told.find(vn::EmptiedTheUndoListLine(row)), std::string::npos)
                 << "it emptied the list without saying so in its row's words: " << told;
             return;
         }

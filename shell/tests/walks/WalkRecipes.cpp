@@ -15,29 +15,14 @@ namespace vn::walks {
 
 namespace {
 
-std::string Trim(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+using vn::test::SplitRecipeText;
+using vn::test::TrimRecipeText;
 
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t at = text.find(separator, start);
-        parts.push_back(Trim(text.substr(start, at == std::string::npos ? at : at - start)));
-        if (at == std::string::npos) return parts;
-        start = at + separator.size();
-    }
-}
-
+// "x,y" in the recipe form's reading of a pick, without a level.
 bool ReadPlace(const std::string& text, double& x, double& y) {
-    const std::vector<std::string> fields = Split(text, ",");
-    if (fields.size() != 2) return false;
-    for (auto [field, target] : {std::pair{fields[0], &x}, {fields[1], &y}}) {
-        const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), *target);
-        if (error != std::errc() || end != field.data() + field.size()) return false;
-    }
+    vn::test::RecipePick pick;
+    if (!vn::test::ReadRecipePick(text, pick) || pick.hasZ) return false;
+    x = pick.x, y = pick.y;
     return true;
 }
 
@@ -149,7 +134,7 @@ Shot Edit::After(const Shot& shot) const {
     if (leaves.empty()) return shot;
     ProjectNames names;
     names.shot = shot;
-    const std::vector<std::string> parts = Split(WithNames(leaves, names), " at ");
+    const std::vector<std::string> parts = SplitRecipeText(WithNames(leaves, names), " at ");
     Shot after{parts[0], 0, 0};
     if (parts.size() != 2 || !ReadPlace(parts[1], after.x, after.y))
         throw std::invalid_argument("not \"=> ID at X,Y\": " + leaves);
@@ -231,8 +216,8 @@ void AddEdit(Recipes& recipes, const std::string& kind, const std::string& name,
              const std::function<void(const std::string&)>& fail) {
     Edit edit{name, body, "", {}};
     if (const std::size_t arrow = body.find(" => "); arrow != std::string::npos) {
-        edit.text = Trim(body.substr(0, arrow));
-        edit.leaves = Trim(body.substr(arrow + 4));
+        edit.text = TrimRecipeText(body.substr(0, arrow));
+        edit.leaves = TrimRecipeText(body.substr(arrow + 4));
     }
     try {
         edit.For(ProjectNames{}, "1");
@@ -265,7 +250,7 @@ void AddValues(Recipes& recipes, const std::string& name, const std::string& bod
     for (auto* list : {&recipes.edits, &recipes.surveySteps})
         for (Edit& edit : *list)
             if (edit.name == name) {
-                edit.values = Split(body, "|");
+                edit.values = SplitRecipeText(body, "|");
                 return;
             }
     fail("values for no edit or step of that name (they follow it)");
@@ -278,11 +263,11 @@ Recipes ParseRecipes(const std::string& text) {
     int number = 0;
     for (const std::string& raw : vn::files::SplitLines(text)) {
         ++number;
-        const std::string line = Trim(raw);
+        const std::string line = TrimRecipeText(raw);
         if (line.empty() || line[0] == '#') continue;
         const std::size_t colon = line.find(':');
-        const std::vector<std::string> head = Split(line.substr(0, colon), " ");
-        const std::string body = colon == std::string::npos ? "" : Trim(line.substr(colon + 1));
+        const std::vector<std::string> head = SplitRecipeText(line.substr(0, colon), " ");
+        const std::string body = colon == std::string::npos ? "" : TrimRecipeText(line.substr(colon + 1));
         const std::function<void(const std::string&)> fail = [&](const std::string& why) {
             recipes.errors.push_back("line " + std::to_string(number) + ": " + why + ": " + line);
         };
@@ -305,11 +290,11 @@ Recipes ParseRecipes(const std::string& text) {
             AddValues(recipes, name, body, fail);
         } else if (kind == "unchecked") {
             const std::size_t reason = body.find(':');
-            if (reason == std::string::npos || Trim(body.substr(reason + 1)).empty()) {
+            if (reason == std::string::npos || TrimRecipeText(body.substr(reason + 1)).empty()) {
                 fail("no reason given");
                 continue;
             }
-            for (const std::string& part : Split(body.substr(0, reason), ","))
+            for (const std::string& part : SplitRecipeText(body.substr(0, reason), ","))
                 recipes.unchecked[name].push_back(part);
         } else if (kind == "skip" || kind == "known" || kind == "refused" || kind == "dayonly") {
             if (body.empty()) fail("no reason given");
@@ -343,7 +328,7 @@ Recipes ParseRecipes(const std::string& text) {
 }
 
 Recipes ReadRecipes(const std::string& path) {
-    return ParseRecipes(cadengine::ReadWholeFile(path));
+    return ParseRecipes(vn::files::ReadWholeFile(path).value());
 }
 
 } // namespace vn::walks

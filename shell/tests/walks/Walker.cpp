@@ -393,7 +393,8 @@ WalkResult Walker::RunWalk(const Walk& walk) {
                 if (!MayEmptyTheUndoList(typed))
                     problems.push_back("undo: the entry of the edit before \"" + typed.line +
                                        "\" is gone from the undo list, though its row does not empty it");
-                else if (heard_.find("\"" + keyword + "\" emptied the undo list: ") == std::string::npos)
+                else if (heard_.find(vn::EmptiedTheUndoListLine(*vn::FindCommandRow(keyword))) ==
+                         std::string::npos)
                     problems.push_back("undo: \"" + typed.line +
                                        "\" emptied the undo list without saying so");
             }

@@ -51,18 +51,27 @@ double EnvSize() {
     return text && *text ? std::atof(text) : 1.0;
 }
 
-WalkPlanOptions OptionsFromEnvironment() {
+// The plan the ctest tests walk, every share together: seed 1, one round,
+// every project kind. The checks of the plan below take it from here, so that
+// a run that narrowed is the run they check.
+WalkPlanOptions TestRunOptions() {
     WalkPlanOptions options;
+    options.seed = 1;
+    options.rounds = 1;
+    options.kinds.clear();
+    for (const ProjectKind& kind : ProjectKindsFor(options.seed, 1, true)) options.kinds.push_back(kind.name);
+    return options;
+}
+
+WalkPlanOptions OptionsFromEnvironment() {
+    WalkPlanOptions options = TestRunOptions();
     options.seed = static_cast<std::uint32_t>(EnvNumber("VN_WALK_SEED", 1));
     options.rounds = EnvNumber("VN_WALK_ROUNDS", 1);
     if (const char* shard = std::getenv("VN_WALK_SHARD"); shard && *shard) {
         std::sscanf(shard, "%d/%d", &options.shard, &options.shards);
         options.shard -= 1;
     }
-    options.kinds = EnvList("VN_WALK_KINDS");
-    if (options.kinds.empty())
-        for (const ProjectKind& kind : ProjectKindsFor(options.seed, 1, true))
-            options.kinds.push_back(kind.name);
+    if (std::vector<std::string> kinds = EnvList("VN_WALK_KINDS"); !kinds.empty()) options.kinds = kinds;
     return options;
 }
 
@@ -95,9 +104,7 @@ TEST(WalkRecipes, EveryRowOfTheCommandTableIsWalkedOrNamedWithAReason) {
 // Every "known" and "refused" line names a walk the test run walks: a line
 // that names none would never be found out of date.
 TEST(WalkRecipes, EveryKnownAndRefusedLineNamesAWalkOfTheRun) {
-    WalkPlanOptions options;
-    for (const ProjectKind& kind : ProjectKindsFor(1, 1, true)) options.kinds.push_back(kind.name);
-    EXPECT_EQ(LinesNamingNoWalk(TheRecipes(), options), std::vector<std::string>{});
+    EXPECT_EQ(LinesNamingNoWalk(TheRecipes(), TestRunOptions()), std::vector<std::string>{});
 }
 
 // The edits of one shot name it by SHOT, XY and WINDOW: each expands to the
@@ -140,6 +147,31 @@ TEST(WalkRecipes, TheEditsOfOneShotNameItsIdPlaceAndWindow) {
     EXPECT_TRUE(NamesWalk("comps/undo*", "shared-names: comps/undo redo"));
     EXPECT_FALSE(NamesWalk("comps/undo*", "far: recomps/undo redo"));
     EXPECT_FALSE(NamesWalk("open: th(99)", "far: th(99)"));
+}
+
+// The plan the ctest tests walk (seed 1, one round, every share together)
+// covers what the generator promises: every project kind, and every value of
+// each edit and each step over the whole survey that takes values. A plan
+// that narrowed (one value, a kind left out) fails here, though every walk
+// it kept would pass.
+TEST(WalkRecipes, TheTestRunWalksEveryProjectKindAndEveryValueOfEachValueStep) {
+    const std::vector<Walk> walks = PlanWalks(TheRecipes(), TestRunOptions());
+    std::set<std::string> kinds;
+    for (const Walk& walk : walks) kinds.insert(walk.kind);
+    EXPECT_EQ(kinds, (std::set<std::string>{"day", "open", "breaklines", "traverse", "far", "shared-names"}));
+    const auto walked = [&](const std::string& titled) {
+        return std::any_of(walks.begin(), walks.end(),
+                           [&](const Walk& walk) { return walk.name.find(titled) != std::string::npos; });
+    };
+    int values = 0;
+    for (const auto* group : {&TheRecipes().edits, &TheRecipes().surveySteps})
+        for (const Edit& edit : *group)
+            for (const std::string& value : edit.values) {
+                ++values;
+                EXPECT_TRUE(walked(edit.name + "(" + value + ")"))
+                    << edit.name << " is never walked with " << value;
+            }
+    EXPECT_GE(values, 12) << "the recipes' values were not read";
 }
 
 struct Figures {

@@ -2,6 +2,7 @@
 // grouping and header sorts.
 #include "tools/setout/SetoutList.h"
 #include "cad/DrawOverlays.h"
+#include "core/NoLevel.h"
 #include "platform/cadengine/Painter.h"
 #include "survey/frmGridsRawRows.h"
 #include "testsupport/RecordingCADctrl.h"
@@ -50,7 +51,7 @@ std::vector<int> PlainGreedy(std::vector<PlanPoint> p) {
 // that the setting-out files write it as missing; a level of 0 is a level.
 TEST(SetoutListTest, AMissingLevelIsAnEmptyCell) {
     SetoutList list;
-    list.AddSurveyRow("GS", "P91", 5050, 8050, kNoLevel);
+    list.AddSurveyRow("GS", "P91", 5050, 8050, vn::kSurveyNoLevel);
     list.AddSurveyRow("GS", "P92", 5060, 8050, 0);
     EXPECT_EQ(list.grid.TextMatrix(1, ColZ), "");
     EXPECT_EQ(list.grid.TextMatrix(2, ColZ), "0.000");
