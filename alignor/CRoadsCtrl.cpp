@@ -32,9 +32,13 @@ std::optional<CodeTable> ParseCodes(std::string_view bytes) {
     return CodeTable::FromBytes(bytes);
 }
 
+// "cv" in the system's temporary folder: $TMPDIR, or /tmp when it names no
+// folder (never the working folder).
 std::string DefaultTempFolder() {
     std::error_code ignored;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(ignored) / "cv";
+    std::filesystem::path system = std::filesystem::temp_directory_path(ignored);
+    if (ignored || system.empty()) system = "/tmp";
+    const std::filesystem::path folder = system / "cv";
     std::filesystem::create_directories(folder, ignored);
     if (std::FILE* marker = std::fopen((folder / "cv.mrk").c_str(), "ab")) std::fclose(marker);
     return folder.string();

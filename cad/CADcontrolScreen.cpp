@@ -12,6 +12,7 @@ namespace cad {
 CADcontrol::CADcontrol(const ControlPorts& ports)
     : screen_(&ports.screen), hooks_(ports.hooks), frame_(ports.frame), input_(ports.input) {
     selection_.selectedTrianglesDrawn = [this] { return SelectedTrianglesDrawn(); };
+    views_.shownSurfaceExtents = [this] { return surface_.ShownExtents(); };
 }
 
 // On screen the last paint's pass tells whether it drew a selected triangle. A
@@ -51,22 +52,32 @@ cadengine::ViewTransform ExtentsView(const cadengine::ViewTransform& screen, con
 } // namespace
 
 // A capture that makes entities (the drawing's exports) takes the surface of
-// the whole drawing, whatever the screen shows, and leaves the view as it is;
-// a selection capture zooms to the extents, as it always has.
+// the whole drawing and of the whole model shown (a drawing emptied by a split
+// still shows its surface), whatever the screen shows, and leaves the view as it is;
+// a selection capture zooms to the extents, as it always has. The layer the
+// user draws on stays current: the captured entities' layers are no choice of
+// theirs (an export would otherwise name the last of them its current layer).
 void CADcontrol::Explode(std::int16_t what, const std::string& argument) {
-    const cadengine::ViewTransform whole = ExtentsView(Screen().Transform(), Drawing().Extents());
+    cadengine::Box extents = Drawing().Extents();
+    extents.Add(surface_.ShownExtents());
+    const cadengine::ViewTransform whole = ExtentsView(Screen().Transform(), extents);
     cadengine::CountingPainter render(what == kCaptureSelection ? Screen().Transform() : whole);
     if (what == kCaptureSelection) Screen().ZoomExtents();
+    const std::string active = Drawing().settings.activeLayer;
+    const auto done = [&] {
+        Hooks().CaptureRunning(false);
+        if (Drawing().Layers().Find(active)) Drawing().SetActiveLayer(active);
+    };
     Hooks().CaptureRunning(true);
     try {
         surface_.Explode(what, argument, render);
         if (what == kCaptureEverything && construction_.ConstructionFlags > 0)
             construction_.DisplayConstructionInfo(render, true);
     } catch (...) {
-        Hooks().CaptureRunning(false);
+        done();
         throw;
     }
-    Hooks().CaptureRunning(false);
+    done();
     Redraw();
 }
 

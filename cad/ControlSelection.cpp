@@ -264,6 +264,14 @@ void ControlSelection::RemoveAllNonSurveyPoints(SelectionSet& set) {
         if (Entity* e = set.Item(i); !e || e->Kind() != cadengine::EntityKind::Point) set.Remove(e);
 }
 
+std::vector<Entity*> ControlSelection::SectionLines(const SelectionSet& set) {
+    std::vector<Entity*> lines;
+    for (size_t i = 0; i < set.Count(); ++i)
+        if (Entity* e = set.Item(i); e && cadengine::NamesEqual(e->layer, kSectionLineLayer))
+            lines.push_back(e);
+    return lines;
+}
+
 void ControlSelection::MultiSelectMenu(SelectionSet& set) {
     std::vector<Entity*> choices;
     std::vector<std::string> texts;

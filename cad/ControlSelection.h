@@ -19,6 +19,9 @@
 
 namespace cad {
 
+// The layer of the sections' lines in the plan.
+inline constexpr const char* kSectionLineLayer = "$XSECT";
+
 // What the selection asks of the control and of the person at the screen.
 struct SelectionSteps {
     std::function<void()> endInteractiveInput; // a new selection ends an input waiting for a pick
@@ -67,6 +70,11 @@ public:
     void MultiSelectMenu(cadengine::SelectionSet& set);
     // Removes, last member first, every member that is not a point entity.
     static void RemoveAllNonSurveyPoints(cadengine::SelectionSet& set);
+    // The section lines of a set (layer kSectionLineLayer: a section's own line
+    // and its highlighted copy). No survey point stands for them, yet a click
+    // of the survey selection that finds no survey point picks them, so that
+    // they can be erased where they show.
+    static std::vector<cadengine::Entity*> SectionLines(const cadengine::SelectionSet& set);
     void AcceptSingleObject(cadengine::SelectionSet& set);
     void ListSelection(const cadengine::SelectionSet& set);
 

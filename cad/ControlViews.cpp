@@ -121,11 +121,14 @@ bool WithinReach(const cadengine::Box& box) {
 
 void ControlViews::ZoomToDrawing() {
     const cadengine::Box all = drawing_.Extents();
-    if (all.IsEmpty() || WithinReach(all)) {
+    const cadengine::Box surface = shownSurfaceExtents ? shownSurfaceExtents() : cadengine::Box{};
+    const bool surfaceWithin = surface.IsEmpty() || (WithinReach(surface) && all.ContainsPlan(surface));
+    if (surfaceWithin && (all.IsEmpty() || WithinReach(all))) {
         Screen().ZoomExtents();
         return;
     }
     cadengine::Box near;
+    if (WithinReach(surface)) near.Add(surface);
     std::set<std::string> layers;
     int beyond = 0;
     for (const auto& e : drawing_.ActiveLayout().entities) {
@@ -144,7 +147,7 @@ void ControlViews::ZoomToDrawing() {
     }
     std::string named;
     for (const std::string& layer : layers) named += (named.empty() ? "" : ", ") + layer;
-    if (feedback_)
+    if (feedback_ && beyond > 0)
         feedback_("Left out of the view: " + std::to_string(beyond) +
                   (beyond == 1 ? " entity" : " entities") + " beyond the coordinates' reach (" +
                   vb::NumberText(vb::kLargestCoordinate) + " m), on " +
@@ -153,6 +156,23 @@ void ControlViews::ZoomToDrawing() {
     const double height = cadengine::HeightToShow(near.hi.x - near.lo.x, near.hi.y - near.lo.y, aspect, 1.05,
                                                   Screen().ViewSize());
     Screen().SetView({(near.lo.x + near.hi.x) / 2, (near.lo.y + near.hi.y) / 2, (near.lo.z + near.hi.z) / 2},
+                     height);
+}
+
+void ControlViews::ZoomOnOpening() {
+    ZoomFactor(-1);
+    cadengine::Box own = shownSurfaceExtents ? shownSurfaceExtents() : cadengine::Box{};
+    for (const auto& e : drawing_.ActiveLayout().entities)
+        if (!e->layer.starts_with("$"))
+            if (const cadengine::Box box = e->Bounds(&drawing_); !box.IsEmpty() && WithinReach(box))
+                own.Add(box);
+    if (own.IsEmpty() || !WithinReach(own)) return;
+    const double aspect = double(Screen().WidthPixels()) / std::max(1, Screen().HeightPixels());
+    const double height =
+        cadengine::HeightToShow(own.hi.x - own.lo.x, own.hi.y - own.lo.y, aspect, 1.05, Screen().ViewSize());
+    // Only a view many times the size of the drawing's own content is narrowed.
+    if (!(Screen().ViewSize() > 10 * height)) return;
+    Screen().SetView({(own.lo.x + own.hi.x) / 2, (own.lo.y + own.hi.y) / 2, (own.lo.z + own.hi.z) / 2},
                      height);
 }
 

@@ -45,6 +45,12 @@ public:
     std::string GetExtentsString() override;
     void GetScreenExtents(double& llx, double& lly, double& urx, double& ury) override;
     void SetScreenExtents(double llx, double lly, double urx, double ury) override;
+    // The view a drawing opens with: the extents (as ZoomFactor -1), then, when
+    // they reach further, over what the drawing holds but the program's own
+    // marks (the reserved layers, named from "$": a section line picked far
+    // out, say) and the surface it shows. The survey, not a stray mark, fills
+    // the view; "ze" still shows everything.
+    void ZoomOnOpening();
     // -1 zooms to the extents (ZoomToDrawing), below -1 to the display scale
     // 1:-f, else by the factor (above 1 in); an undoable step of the open group.
     void ZoomFactor(double f) override;
@@ -68,15 +74,19 @@ public:
     // fill is kept); every polyline gets the continuous-pattern flag.
     void SetInvisibleLines(int mode);
     void AlignTextsToView(double x, double y, double z);
+    // The extents of the surface the drawing shows (no entity of it), which
+    // zooming to the extents takes in; unset or empty: none shown.
+    std::function<cadengine::Box()> shownSurfaceExtents;
 
 private:
     ControlScreen& Screen() const {
         assert(screen_ && "the widget or test sets the screen first");
         return *screen_;
     }
-    // The view over the drawing's extents; when something lies beyond the
-    // coordinates' reach (a point typed a million kilometres off, kept in a
-    // project), over what lies within it, the rest named in the feedback.
+    // The view over the drawing's extents and the surface it shows; when
+    // something lies beyond the coordinates' reach (a point typed a million
+    // kilometres off, kept in a project), over what lies within it, the rest
+    // named in the feedback.
     void ZoomToDrawing();
     void OpenViewUndoGroup(); // a drawing undo group under the last id
     // The surface display's capture emptied, then made again when `capture`.

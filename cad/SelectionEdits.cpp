@@ -303,9 +303,13 @@ void RegisterSelectionEditCommands(vn::CommandKeywordTable& table, std::shared_p
     RegisterEdit(table, "carve", [e](const std::string& argument) { e->CarveSegement(argument); });
     RegisterEdit(table, "keep", [e](const std::string&) { e->KeepScreen(); });
     RegisterEdit(table, "qkeep", [e](const std::string&) { e->KeepSelectedShots(); });
-    // Typed, "erase" is accepted and does nothing: the right-click "Erase" and
-    // the Delete key erase the selection.
-    RegisterEdit(table, "erase", [](const std::string&) {});
+    // Typed, "erase" erases nothing (the right-click "Erase" and the Delete key
+    // erase the selection): it says so and fails, whatever is selected.
+    RegisterEdit(table, "erase", [](const std::string&) {
+        vn::RefuseInput("Typed, \"erase\" erases nothing: select what to erase, then use the right-click "
+                        "Erase or the Delete key; nothing was erased",
+                        vn::kInputRefused, "erase");
+    });
     RegisterEdit(table, "ptalign", [e](const std::string&) { e->ptAlign(); });
 }
 

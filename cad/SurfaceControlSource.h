@@ -43,6 +43,26 @@ public:
         return fault == std::errc() && end == text.data() + text.size() && picked >= 0 ? picked : -1;
     }
 
+    cadengine::Box ModelExtents(const std::string& model) override {
+        TESSELLib::_DTessel* c = control_();
+        // Room for six coordinates of 15 digits each: the answer ends at its NUL.
+        TESSELLib::Variant answer{std::string(128, ' ')};
+        cadengine::Box extents;
+        if (!c || c->GetTriangleInfo(model, "EXTENTS", answer) != 1) return extents;
+        const std::string text = answer.AsString().c_str();
+        double v[6];
+        const char* at = text.data();
+        const char* end = text.data() + text.size();
+        for (int i = 0; i < 6; ++i) {
+            const auto [next, fault] = std::from_chars(at, end, v[i]);
+            if (fault != std::errc() || (i < 5 && (next == end || *next != ','))) return extents;
+            at = next + (i < 5 ? 1 : 0);
+        }
+        extents.Add(cadengine::Point3{v[0], v[1], v[2]});
+        extents.Add(cadengine::Point3{v[3], v[4], v[5]});
+        return extents;
+    }
+
 private:
     std::function<TESSELLib::_DTessel*()> control_;
 };

@@ -112,6 +112,18 @@ bool SurfaceDisplay::NoTrianglePicked() {
     return true;
 }
 
+cadengine::Box SurfaceDisplay::ShownExtents() {
+    cadengine::Box shown;
+    if (!source || !(settings->bTRI || settings->bCont)) return shown;
+    const std::int16_t kept = iModelShown;
+    for (std::int16_t mode :
+         settings->iSurface == -1 ? std::vector<std::int16_t>{0, 2, 3} : std::vector<std::int16_t>{-1})
+        if (const std::string model = GetModelToShow(mode); Qivutils::FileHasData(model))
+            shown.Add(source->ModelExtents(model));
+    iModelShown = kept;
+    return shown;
+}
+
 void SurfaceDisplay::FollowShownFlags() {
     const int flags = (settings->bTRI ? 1 : 0) | (settings->bCont ? 2 : 0);
     if (flags == shownFlags_) return;

@@ -42,6 +42,9 @@ public:
                                         const std::string& xy) = 0;
     // How many of the model's triangles are picked; -1 when it cannot tell.
     virtual std::int32_t PickedTriangles(const std::string& /*model*/) { return -1; }
+    // The extents of the model's points; empty when it cannot tell (no model,
+    // no triangles).
+    virtual cadengine::Box ModelExtents(const std::string& /*model*/) { return {}; }
 };
 
 // Capture modes of a redraw.
@@ -97,6 +100,10 @@ public:
     // True when the surface control says no triangle of any model a pass would
     // draw is picked: a pass would then draw no selected triangle.
     bool NoTrianglePicked();
+    // The extents of the models a redraw shows, empty when none is shown: the
+    // surface is no entity of the drawing, yet zooming to what the drawing
+    // shows, or capturing it whole, takes it in.
+    cadengine::Box ShownExtents();
     // 1, 2 and 99 capture the next pass's drawing (2 with the polygon handle);
     // -1 erases the captured triangles and contours. The pass runs on `render`
     // (the view's transform) and the mode goes back to 0.

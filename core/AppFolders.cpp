@@ -17,11 +17,17 @@ std::string AppFolder() {
     else if (const char* home = std::getenv("HOME"); home && *home)
         base = fs::path(home) / ".config";
     else
-        base = fs::temp_directory_path();
+        base = SystemTempFolder();
     fs::path folder = base / "varnel";
     std::error_code ec;
     fs::create_directories(folder, ec);
     return folder.string();
+}
+
+std::string SystemTempFolder() {
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec);
+    return ec || folder.empty() ? std::string("/tmp") : folder.string();
 }
 
 std::string StylesFolder(const std::string& dataRoot) {

@@ -14,6 +14,10 @@ std::string AppFolder();
 // The folder of the running executable (read-only resources live beside it).
 std::string ProgramFolder();
 
+// The system's folder for temporary files: $TMPDIR when it names a folder,
+// else /tmp (never "", which would put scratch files in the working folder).
+std::string SystemTempFolder();
+
 // The feature libraries' folder of a data root, "<dataRoot>/STYLES": where the
 // program makes its libraries and tolerance file and its dialogs start.
 std::string StylesFolder(const std::string& dataRoot);

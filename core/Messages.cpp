@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include "VbNumber.h"
+#include "VbNumberFields.h"
 #include "VnError.h"
 
 #include <iostream>
@@ -46,10 +47,21 @@ bool IsAnswerOf(int buttons, int answer) {
     return false;
 }
 
+bool AsksNothing(int buttons) {
+    return ButtonsOf(buttons).size() == 1;
+}
+
 double TypedNumber(const std::string& field, const std::string& reply) {
     const std::optional<double> value = vb::ParseNumber(reply);
-    if (!value) RefuseInput(field + ": \"" + reply + "\" is not a number");
-    return *value;
+    if (value) return *value;
+    // A number beyond what is read (1e300, 1e-400) is one, of the wrong size.
+    std::string why = "is not a number";
+    if (vb::NumberFault(reply) == "is out of range") {
+        const std::size_t exponent = reply.find_first_of("eE");
+        const bool small = exponent != std::string::npos && reply.find('-', exponent) == exponent + 1;
+        why = small ? "is too close to 0 to be read" : "is too large: a number here reaches 1e15 at most";
+    }
+    RefuseInput(field + ": \"" + reply + "\" " + why);
 }
 
 } // namespace vn

@@ -44,6 +44,10 @@ int DefaultAnswer(int buttons);
 // Whether an answer code is one of the buttons of the set.
 bool IsAnswerOf(int buttons, int answer);
 
+// Whether a message box of the set asks nothing (it has one button: it is only
+// shown). Headless such a box takes no answer from the answers file.
+bool AsksNothing(int buttons);
+
 // The error number of a command refused for the user's input.
 inline constexpr long kInputRefused = 1799;
 

@@ -1,6 +1,7 @@
 #include "QivFiles.h"
 #include "WildcardMatch.h"
 
+#include "AppFolders.h"
 #include "Cp1252Text.h"
 #include "Messages.h"
 #include "QivFormat.h"
@@ -455,11 +456,7 @@ ScratchFolder::~ScratchFolder() {
 
 std::string FindTempFolder() {
     // Made at the first call, removed when the program ends (a static's end).
-    static const ScratchFolder folder = [] {
-        std::error_code ec;
-        const fs::path parent = fs::temp_directory_path(ec);
-        return ScratchFolder(ec ? std::string() : parent.string());
-    }();
+    static const ScratchFolder folder = ScratchFolder(vn::SystemTempFolder());
     return folder.path();
 }
 

@@ -120,9 +120,17 @@ void ChainSymbols(SurveyDrawing& drawing, const DrawingCommandWindows& windows, 
         if (words.size() > 2) form->txtAlign = words[2];
         const int placed = form->btnGo_Click();
         form->Form_Unload();
-        // Nothing placed for a reason the form gave (and showed) fails the command.
-        if (placed == 0 && !form->lastProblem.empty())
-            throw vn::CommandRefused(vn::kInputRefused, form->lastProblem, "ptbetween");
+        // Nothing placed fails the command, with the reason the form gave (and showed).
+        if (placed == 0)
+            throw vn::CommandRefused(
+                vn::kInputRefused,
+                !form->lastProblem.empty()
+                    ? form->lastProblem
+                    : "No symbol was placed along " + form->txtMaster +
+                          (form->txtAlign.empty()
+                               ? std::string()
+                               : ": no chainage of it meets " + form->txtAlign + " within 100 m"),
+                "ptbetween");
     } else if (window) {
         window(form);
     } else {

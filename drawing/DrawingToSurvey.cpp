@@ -141,6 +141,8 @@ void DrawingToSurvey::feedback(const std::string& line) const {
 
 int DrawingToSurvey::loadCADasFeatures(bool warn) {
     cadengine::Document* doc = document();
+    surveyDrawn_ = false;
+    sourceHandles_.clear();
     const bool go = vn::Guarded("loadCADasFeatures", errors::loadCADasFeatures, [&] {
         if (!doc) return false;
         // Raw rows without features are survey information too: asked before they go.
@@ -178,7 +180,14 @@ int DrawingToSurvey::loadCADasFeatures(bool warn) {
     grids_.gridRAW.VSFlexgrid().SetRows(i);
     grids_.gridRAW.VSFlexgrid().Columns().AutoSize(0, grids_.gridRAW.Cols() - 1);
     feedback("Completed:" + std::to_string(i));
-    if (Asked(kAppendQuestion) && hooks_.redrawAll) hooks_.redrawAll();
+    surveyDrawn_ = Asked(kAppendQuestion) && hooks_.redrawAll;
+    if (surveyDrawn_) {
+        // The survey is drawn beside the entities it was made from: they are
+        // no string's drawing then.
+        forgetSourceHandles();
+        hooks_.redrawAll();
+    }
+    sourceHandles_.clear();
     return i;
 }
 
@@ -238,6 +247,10 @@ void DrawingToSurvey::loadLines(const std::string& feature, const std::vector<ca
         const std::string number = std::to_string(n);
         const int string =
             tree_->NewString(group, feature, feature + "#" + number, number + (closed ? "}" : "*"));
+        // The entity stands as the string's drawing until the survey draws it.
+        const std::string handle = e->HandleString();
+        grids_.gridFeat.SetTextMatrix(string, FieldOrder.FeatHandle, handle);
+        sourceHandles_.insert(handle);
         for (const cadengine::Point3& v : vertices) {
             AddAsRaw(i, feature, ToPoint(v));
             CreateBlankFeature(tree_->AddPoint(string, {std::to_string(i), "", "", "", "", "", ""}), i);
@@ -246,6 +259,13 @@ void DrawingToSurvey::loadLines(const std::string& feature, const std::vector<ca
         }
         ++n;
     }
+}
+
+void DrawingToSurvey::forgetSourceHandles() {
+    OrlithGrid& feat = grids_.gridFeat;
+    for (int row = 1; row < feat.Rows(); ++row)
+        if (sourceHandles_.count(feat.TextMatrix(row, FieldOrder.FeatHandle)))
+            feat.SetTextMatrix(row, FieldOrder.FeatHandle, "");
 }
 
 void DrawingToSurvey::counted(int i, int& j) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "SurveyRows.h"
 
@@ -48,8 +49,15 @@ public:
 
     // With warn, a project holding raw rows or features asks first; declined,
     // nothing changes. The surface model of the survey replaced goes with it.
-    // Returns the raw row count afterwards (0 when declined).
+    // Returns the raw row count afterwards (0 when declined). Last, it asks
+    // whether to draw the new survey ("Append new 'Survey' points to
+    // drawing"): Yes draws it beside the drawing it was made from; No draws
+    // nothing and the lines and polylines it was made from stand as its
+    // strings' drawing (a reprocess draws the strings in their place rather
+    // than beside them).
     int loadCADasFeatures(bool warn);
+    // Whether the last load drew its survey (the question answered Yes).
+    bool SurveyDrawn() const { return surveyDrawn_; }
     // Polyline vertices take the model level where the model has one.
     void drapeCADoverDTM();
     // A point at the level of each numeric text; the number of points made.
@@ -74,15 +82,18 @@ private:
     void CreateBlankFeature(int row, int i);
     int AddANewFeatureType(const std::string& feature, const std::string& featureType);
     void counted(int i, int& j);
+    void forgetSourceHandles();
     void feedback(const std::string& line) const;
 
     frmGrids& grids_;
     frmLib& library_;
     CadEntitiesPort& cad_;
     DrawingToSurveyHooks hooks_;
-    cadengine::SelectionSet* limit_ = nullptr;   // the selection the load is limited to
-    TreeStore* tree_ = nullptr;                  // during a load
-    std::set<const cadengine::Entity*> repeats_; // during a load: entities repeating a point another gives
+    cadengine::SelectionSet* limit_ = nullptr; // the selection the load is limited to
+    bool surveyDrawn_ = false;
+    std::unordered_set<std::string> sourceHandles_; // the entities the strings were made from
+    TreeStore* tree_ = nullptr;                     // during a load
+    std::set<const cadengine::Entity*> repeats_;    // during a load: entities repeating a point another gives
     int idColumn_ = -1, codeColumn_ = -1, xyzColumn_ = -1;
 };
 

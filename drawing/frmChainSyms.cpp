@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "ControlShots.h"
 #include "GenerationErrors.h"
 #include "PlanGeometry.h"
 #include "core/AppGlobals.h"
@@ -154,7 +155,12 @@ int frmChainSyms::btnGo_Click() {
     };
     if (txtMaster.empty()) return 0;
     if (txtAlign.empty()) {
-        if (VN5::ShowMessage("Apply symbols to a single string", vb::YesNo) != vb::Yes) return 0;
+        if (VN5::ShowMessage("Apply symbols to a single string", vb::YesNo) != vb::Yes) {
+            // The user's own answer: nothing more to show, but nothing was placed.
+            lastProblem =
+                "Symbols along the single string " + txtMaster + " were declined; no symbol was placed";
+            return 0;
+        }
         chkScaled_Click(false);
     }
     if (tadpoles()) {
@@ -175,9 +181,12 @@ int frmChainSyms::btnGo_Click() {
     if (txtMasterToolTip.empty()) return refuse(notDrawn(txtMaster));
     if (!txtAlign.empty() && txtAlignToolTip.empty()) return refuse(notDrawn(txtAlign));
     cadengine::Document* doc = entities_.GetVD() ? entities_.GetVD()->Engine() : nullptr;
-    const std::string symbolFile = vn::App().UserSettings.strSymbolsFolder + "/" + txtSym + ".VDF";
+    // The user's drawing of the symbol, else the one the program ships of that name.
+    const std::string ownFile = vn::App().UserSettings.strSymbolsFolder + "/" + txtSym + ".VDF";
+    const std::string shipped = ShippedSymbol(txtSym);
+    const std::string symbolFile = shipped.find('/') == std::string::npos ? ownFile : shipped;
     if ((!doc || !doc->FindBlock(txtSym)) && !entities_.LoadSymbol(symbolFile, false))
-        return refuse("The symbol \"" + txtSym + "\" was found neither in the drawing nor as " + symbolFile +
+        return refuse("The symbol \"" + txtSym + "\" was found neither in the drawing nor as " + ownFile +
                       ": no symbol was placed");
     if (const std::string over = TooManySymbols(); !over.empty()) return refuse(over);
     return PointsBetweenLines();

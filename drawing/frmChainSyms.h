@@ -75,8 +75,8 @@ public:
     // Places the symbols; the number placed (0 when refused or declined).
     int btnGo_Click();
     // Why the last Go placed nothing: a symbol that cannot be found, a string
-    // id that names no string in the drawing, a bad interval, no model; ""
-    // when it placed symbols or the user declined.
+    // id that names no string in the drawing, a bad interval, no model, the
+    // single string declined; "" when it placed symbols.
     std::string lastProblem;
 
     void NewClick(const std::string& stringId, const std::string& handle);

@@ -25,8 +25,8 @@ bool ExportScene(frmIE& scene, const std::string& target) {
                         vn::kInputRefused, "exportvrml");
     WriteExportFile(target, *text); // beside the target, then renamed over it
     if (ShellServices* shell = vn::App().pShell) shell->AddFeedBack("3D scene written to " + target);
-    // Headless the question is answered from the script, but nothing is opened.
-    if (VN5::ShowMessage("Open " + target + " Now?", vb::YesNo) == vb::Yes && !vn::ui::IsHeadless())
+    // Headless nothing is opened: the question is not asked.
+    if (!vn::ui::IsHeadless() && VN5::ShowMessage("Open " + target + " Now?", vb::YesNo) == vb::Yes)
         Qivutils::ShellOpen(target);
     return true;
 }

@@ -33,3 +33,7 @@ void AlphaShellServices::EnableAllUndo() {
 void AlphaShellServices::SetCommandLine(const std::string& text) {
     status_.SetCommandLine(text);
 }
+
+void AlphaShellServices::CommandChangedNothing() {
+    alpha_.changedNothing_ = true;
+}

@@ -24,6 +24,7 @@ public:
         if (closeOption) closeOption(option);
     }
     bool OpenSelectionWindow() override { return selectionWindow && selectionWindow(); }
+    void CommandChangedNothing() override;
     void RefreshSurveyProperties() override {
         if (surveyProperties) surveyProperties();
     }

@@ -188,8 +188,9 @@ bool ClickModes::PickOnce(std::string& handle) {
     } else if (const int row = SurveyPointAt(p[0], p[1], ClickMode); row > 0) {
         handle = HandleOfRow(row);
     }
-    missed_ = handle.empty() ? "Nothing to pick at " + PointText(p) + "; nothing changed"
-                             : "The pick at " + PointText(p) + " found nothing to change; nothing changed";
+    lastPick_ = PointText(p);
+    missed_ = handle.empty() ? "Nothing to pick at " + lastPick_ + "; nothing changed"
+                             : "The pick at " + lastPick_ + " found nothing to change; nothing changed";
     return true;
 }
 
@@ -210,6 +211,7 @@ void ClickModes::RunPickCommand(int mode) {
         nodeCancelled_ = false;
         const int changes = changes_;
         CAD_selectionChnage(handle);
+        ended = missed_; // a routed pick refused says why
         if (changes_ != changes || ClickMode == kJoinSecond) ended.clear();
         if (nodeCancelled_) ended = missed_;
         if (nodeCancelled_ || ClickMode == kSurveySelect) break;
@@ -247,10 +249,11 @@ bool ClickModes::Route(int row, const std::string& handle) {
     case kJoinFirst:
     case kJoinSecond:
         return RouteJoin(row, handle);
-    case kReverse:
-        grids_.StringEdits().ReverseString(row);
+    case kReverse: {
+        const bool reversed = Edited(grids_.StringEdits().ReverseString(row));
         SetClickMode(kSurveySelect);
-        return true;
+        return reversed;
+    }
     case kDtmOn:
         grids_.Flags().SetDTMflag(row, true);
         return true;
@@ -273,8 +276,7 @@ bool ClickModes::Route(int row, const std::string& handle) {
         grids_.Flags().SetCurveflag(row, -1);
         return true;
     case kBreak:
-        grids_.StringEdits().BreakString(row);
-        return true;
+        return Edited(grids_.StringEdits().BreakString(row));
     case kToggleText:
     case kToggleOneText:
         return cad_.Layers().visibleLayerToggle(handle, "VDTEXT");
@@ -322,9 +324,15 @@ bool ClickModes::RouteJoin(int row, const std::string& handle) {
         SetClickMode(kJoinSecond);
         return false;
     }
-    grids_.StringEdits().JoinStrings(State.FirstRow, row);
+    const bool joined = Edited(grids_.StringEdits().JoinStrings(State.FirstRow, row));
     SetClickMode(kJoinFirst);
-    return true;
+    return joined;
+}
+
+bool ClickModes::Edited(const StringEditOutcome& outcome) {
+    if (outcome.Changed()) return true;
+    missed_ = "The pick at " + lastPick_ + " was refused: " + outcome.refused + "; nothing changed";
+    return false;
 }
 
 bool ClickModes::InsertNode(int row, const std::string& handle) {

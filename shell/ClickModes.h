@@ -20,6 +20,7 @@
 
 class CADctrl;
 class frmGrids;
+struct StringEditOutcome;
 
 namespace vn::shell {
 
@@ -115,6 +116,9 @@ private:
     bool Route(int row, const std::string& handle);
     bool RouteJoin(int row, const std::string& handle);
     bool InsertNode(int row, const std::string& handle);
+    // A string edit's outcome as a routed pick's: false, with the refusal as
+    // why the pick changed nothing, when the edit changed nothing.
+    bool Edited(const StringEditOutcome& outcome);
     bool PickOnce(std::string& handle);
     void Tell(const std::string& text) const;
     Qivutils::pt3d PointOfRow(int row) const;
@@ -124,8 +128,9 @@ private:
     frmGrids& grids_;
     CADctrl& cad_;
     bool nodeCancelled_ = false;
-    int changes_ = 0;    // routed picks that changed something
-    std::string missed_; // why the last pick changed nothing
+    int changes_ = 0;      // routed picks that changed something
+    std::string missed_;   // why the last pick changed nothing
+    std::string lastPick_; // where the last pick was, as text
 };
 
 } // namespace vn::shell

@@ -213,9 +213,11 @@ void CompositionRoot::CreateSubsystems() {
     // The committed road replaces the survey: what the undo list held can no
     // longer be undone, so the history goes, as after "loadcad".
     roads_->Logic().hosts.turnDrawingIntoFeatures = [this] {
-        surveyDrawing_->ToSurvey().loadCADasFeatures(false);
+        drawing::DrawingToSurvey& toSurvey = surveyDrawing_->ToSurvey();
+        toSurvey.loadCADasFeatures(false);
         shell_.alpha.Undo().ResetAllUndo("the road committed became the survey");
         surveyWindows_->SurveyPropertiesOfANewProject(); // nothing of the survey replaced stays shown
+        return toSurvey.SurveyDrawn();
     };
     CreateComputations();
     surface_ = std::make_unique<SurfaceControlHost>(shell_.cad);
@@ -410,7 +412,7 @@ void CompositionRoot::WireProject() {
     shell_.cad.Control().PaperSpace().autoSave = [project = project_.get()] { project->AutoSave("1"); };
     project_->drawingReplaced = [cad] {
         cad->Control().AfterOpenReInit();
-        cad->Control().Views().ZoomFactor(-1);
+        cad->Control().Views().ZoomOnOpening();
     };
     project_->undoHistoryLost = [this] {
         shell_.alpha.Undo().ResetAllUndo("the drawing's history did not survive its writing");

@@ -19,6 +19,7 @@
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 #include "core/hosts/CADctrl.h"
+#include "core/hosts/ShellServices.h"
 #include "frmAlpha.h"
 #include "frmStatus.h"
 #include "platform/cadengine/Document.h"
@@ -790,7 +791,9 @@ bool ProjectLifecycle::ExportDrawing(const std::string& requested, const std::st
         if (Drawing().Journal().UndoCount() < stepsBefore && undoHistoryLost) undoHistoryLost();
     }
     if (StampOf(path) == before) Qivutils::RefuseWrite("Nothing was written to " + path);
-    alpha_.Status().AddFeedBack("Exported OK");
+    alpha_.Status().AddFeedBack("Exported OK: " + path);
+    // The project is as it was: closing asks nothing for the export.
+    if (ShellServices* shell = vn::App().pShell) shell->CommandChangedNothing();
     if (alpha_.SetClickMode) alpha_.SetClickMode(99);
     return true;
 }

@@ -17,6 +17,7 @@
 #include "core/VbNumber.h"
 #include "core/hosts/CADctrl.h"
 #include "frmStatus.h"
+#include "platform/profile/FileContents.h"
 #include "platform/registry/RegistrySettings.h"
 
 #include "platform/headless/AnswerQueue.h"
@@ -178,13 +179,16 @@ void frmAlpha::AutoSaveNow() {
 }
 
 // The data root, its TEMP folder and this run's own work folder; work folders
-// left by programs that have ended are removed.
+// left by programs that have ended are removed, and so are the temporary files
+// of their writes killed half-way (marked in TEMP, wherever they were written).
 void frmAlpha::MakeFolders() {
     vn::AppGlobals& app = vn::App();
     const std::string temp = app.strMyData + "/TEMP";
     Qivutils::MakeFolder(app.strMyData);
     Qivutils::MakeFolder(temp);
     vn::shell::RemoveAbandonedWorkFolders(temp);
+    vn::files::MarkWritesIn(temp);
+    vn::files::RemoveAbandonedWrites();
     app.strWorkFolder = vn::shell::MakeWorkFolder(temp);
     app.strSurfaceFile = app.strWorkFolder + "/SURFACE1.TRI";
     app.UserSettings.strSymbolsFolder = app.strMyData + "/Symbols";

@@ -206,6 +206,12 @@ private:
     bool autoSaveWaiting_ = false; // due while a command ran; runs when it ends
     bool autoSaveRunning_ = false;
     bool nothingOpenedOrSaved_ = false; // set by the running command (NothingOpenedOrSaved)
+    // Set by the running command through the shell's services
+    // (CommandChangedNothing): it changed nothing the project keeps (a drawing
+    // exported, the computations cancelled), so it is not counted as a change
+    // and closing after it asks no save question.
+    bool changedNothing_ = false;
+    friend class AlphaShellServices;
     vn::CommandKeywordTable keywords_;
     CommandUndo commandUndo_{keywords_};
     vn::shell::FileDialogKinds fileKinds_;

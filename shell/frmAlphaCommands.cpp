@@ -150,6 +150,7 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
         if (counted) CountChange();
         ++CommandDepth;
         nothingOpenedOrSaved_ = false;
+        changedNothing_ = false;
         if (keyword == "exit") {
             vn::RefuseAnyWord(keyword, argument); // as every keyword that takes no word
             return ExitCommand();
@@ -165,11 +166,13 @@ void frmAlpha::RunKeyword(const std::string& keyword, const std::string& argumen
             ++CommandsFailed;
         }
         CommandDepth = depthBefore;
+        const bool changedNothing = std::exchange(changedNothing_, false);
         if (std::exchange(nothingOpenedOrSaved_, false)) {
             if (counted) UncountChange();
             if (undo) undo->RefusedCommandUndo(keyword);
-        } else if (undo) {
-            undo->EndCommandUndo(keyword);
+        } else {
+            if (changedNothing && counted) UncountChange();
+            if (undo) undo->EndCommandUndo(keyword);
         }
     } catch (const vn::CommandRefused& refused) { // the user's input, and the user was told why
         std::string note = line + " refused: " + refused.description();

@@ -263,7 +263,9 @@ void SelectionSync::EnsureCurrentRowVisible(OrlithGrid& grid, bool expand) {
             for (int node = row; node >= 0; node = grid.GetNodeRow(node, vn::grid::NodeParent))
                 if (grid.IsSubTotal(node) && grid.VSFlexgrid().Outline().IsCollapsed(node))
                     grid.SetIsCollapsed(node, 0);
-        if (!grid.RowIsVisible(row)) grid.Screen().ShowCell(row, 0);
+        // Shown in the outline is not yet on screen: the view scrolls to a row
+        // out of its sight (it stays where it is for one in sight).
+        grid.Screen().ShowCell(row, 0);
     });
 }
 

@@ -79,6 +79,15 @@ void StringEditor::deleteStringEntity(const std::string& handle) {
     if (ports_.cad) ports_.cad->DeleteFeatureCAD(handle);
 }
 
+StringEditOutcome StringEditor::refuse(const std::string& message) {
+    VN5::ShowMessage(message, vb::OKOnly);
+    return {message};
+}
+
+StringEditOutcome StringEditor::declined(const std::string& question) {
+    return {"\"" + question + "\" was answered No"};
+}
+
 bool StringEditor::validPick(int row) {
     if (row >= 1 && row < feat_.Rows()) return true;
     VN5::ShowMessage("Invalid Selection", vb::OKOnly);
@@ -92,19 +101,17 @@ void StringEditor::reprocessByHandle(const std::string& handle, std::int32_t sta
     ports_.drawing->Reprocess(stages, stage);
 }
 
-void StringEditor::JoinStrings(int row1, int row2) {
-    vn::Guarded("JoinStrings", 1530, [&] {
+StringEditOutcome StringEditor::JoinStrings(int row1, int row2) {
+    return vn::Guarded("JoinStrings", 1530, [&]() -> StringEditOutcome {
         WholeGridChange undoable(feat_);
         auto isPoint = [&](int row) {
             return row >= 1 && row < feat_.Rows() && feat_.RowOutlineLevel(row) == kPointLevel;
         };
-        if (!isPoint(row1) || !isPoint(row2) || row1 == row2)
-            return (void)VN5::ShowMessage("Invalid Selection", vb::OKOnly);
+        if (!isPoint(row1) || !isPoint(row2) || row1 == row2) return refuse("Invalid Selection");
         std::string id1 = featureTree().mkStringId(row1, false);
-        if (id1.empty()) return (void)VN5::ShowMessage("Point 1 was not a string", vb::OKOnly);
+        if (id1.empty()) return refuse("Point 1 was not a string");
         End end1 = EndOf(feat_, row1);
-        if (end1 == End::Neither)
-            return (void)VN5::ShowMessage("Point 1 is not the Start/End of a string", vb::OKOnly);
+        if (end1 == End::Neither) return refuse("Point 1 is not the Start/End of a string");
         OrlithNode string1 = feat_.getNode(row1).getNode(vn::grid::NodeParent).value();
         OrlithNode point2 = feat_.getNode(row2);
         OrlithNode string2 = point2.getNode(vn::grid::NodeParent).value();
@@ -114,14 +121,13 @@ void StringEditor::JoinStrings(int row1, int row2) {
 
         if (!id2.empty()) {
             End end2 = EndOf(feat_, row2);
-            if (end2 == End::Neither)
-                return (void)VN5::ShowMessage("Point 2 is not the Start/End of a string", vb::OKOnly);
+            if (end2 == End::Neither) return refuse("Point 2 is not the Start/End of a string");
             if (string1.Row() == string2.Row()) {
-                if (Asked("Close " + id1))
-                    if (ports_.shell) ports_.shell->setCloseoption(1);
-                return;
+                if (!Asked("Close " + id1)) return declined("Close " + id1);
+                if (ports_.shell) ports_.shell->setCloseoption(1);
+                return {};
             }
-            if (!Asked("Join " + id1 + " to " + id2)) return;
+            if (!Asked("Join " + id1 + " to " + id2)) return declined("Join " + id1 + " to " + id2);
             ConstructionHidden hidden(ports_.cad);
             std::string handle2 = feat_.TextMatrix(string2.Row(), FieldOrder.FeatHandle);
             if (ports_.drawing)
@@ -133,9 +139,10 @@ void StringEditor::JoinStrings(int row1, int row2) {
             deleteStringEntity(handle2);
             MergeFeatures(string1, string2);
             finishJoin(string1, reverse1, handle1);
-            return;
+            return {};
         }
-        if (!Asked("Point 2 was not a string! Do you want to extend string to this point")) return;
+        const std::string extend = "Point 2 was not a string! Do you want to extend string to this point";
+        if (!Asked(extend)) return declined(extend);
         ConstructionHidden hidden(ports_.cad);
         if (reverse1) ReverseFeature(string1);
         deleteStringEntity(handle1);
@@ -146,6 +153,7 @@ void StringEditor::JoinStrings(int row1, int row2) {
         if (string2.level() == kStringLevel && string2.Children() == 0)
             FeatureRows::RemoveEmptiedString(string2);
         finishJoin(string1, reverse1, handle1);
+        return {};
     });
 }
 
@@ -191,29 +199,29 @@ void StringEditor::ReverseFeature(OrlithNode& string) {
     });
 }
 
-void StringEditor::ReverseString(int row) {
-    vn::Guarded("ReverseString", 1532, [&] {
+StringEditOutcome StringEditor::ReverseString(int row) {
+    return vn::Guarded("ReverseString", 1532, [&]() -> StringEditOutcome {
         WholeGridChange undoable(feat_);
-        if (!validPick(row)) return;
-        if (featureTree().mkStringId(row, false).empty())
-            return (void)VN5::ShowMessage("not a string", vb::OKOnly);
+        if (!validPick(row)) return {"Invalid Selection"};
+        if (featureTree().mkStringId(row, false).empty()) return refuse("not a string");
         OrlithNode string = feat_.getNode(row).getNode(vn::grid::NodeParent).value();
         std::string handle = feat_.TextMatrix(string.Row(), FieldOrder.FeatHandle);
         deleteStringEntity(handle);
         ReverseFeature(string);
         survey::MarkEditedStrings(raw_, feat_, {string.Row()});
         reprocessByHandle(handle, DrawingGeneration::kSelectedKeepingCoordinates);
+        return StringEditOutcome{};
     });
 }
 
-void StringEditor::BreakString(int row) {
-    vn::Guarded("BreakString", 1533, [&] {
+StringEditOutcome StringEditor::BreakString(int row) {
+    return vn::Guarded("BreakString", 1533, [&]() -> StringEditOutcome {
         WholeGridChange undoable(feat_);
-        if (!validPick(row)) return;
-        if (featureTree().mkStringId(row, false).empty())
-            return (void)VN5::ShowMessage("not a string", vb::OKOnly);
+        if (!validPick(row)) return {"Invalid Selection"};
+        if (featureTree().mkStringId(row, false).empty()) return refuse("not a string");
         // A break at the last point would leave an empty string: nothing changes.
-        if (feat_.GetNodeRow(row, vn::grid::NodeNextSibling) < 0) return;
+        if (feat_.GetNodeRow(row, vn::grid::NodeNextSibling) < 0)
+            return {"the last point of its string breaks nothing"};
         OrlithNode breakPoint = feat_.getNode(row);
         OrlithNode string = breakPoint.getNode(vn::grid::NodeParent).value();
         OrlithNode group = string.getNode(vn::grid::NodeParent).value();
@@ -237,6 +245,7 @@ void StringEditor::BreakString(int row) {
         deleteStringEntity(handle);
         reprocessByHandle(handle, DrawingGeneration::kSelectedKeepingCoordinates);
         reprocessByHandle(kNewStringHandle, DrawingGeneration::kSelectedKeepingCoordinates);
+        return StringEditOutcome{};
     });
 }
 

@@ -27,14 +27,21 @@
 #include "ShotCoordinates.h"
 #include "core/QivPoints.h"
 
+// What a join, break or reversal did: changed the tree, or why it did not
+// (the refusal the user was shown, or the question answered No).
+struct StringEditOutcome {
+    std::string refused;
+    bool Changed() const { return refused.empty(); }
+};
+
 class StringEditor {
 public:
     StringEditor(OrlithGrid& raw, OrlithGrid& feat, frmLib& library, SurveyPorts ports,
                  ShotCoordinator::SurfaceLink surface);
 
-    void JoinStrings(int row1, int row2);
-    void BreakString(int row);
-    void ReverseString(int row);
+    StringEditOutcome JoinStrings(int row1, int row2);
+    StringEditOutcome BreakString(int row);
+    StringEditOutcome ReverseString(int row);
     // Reverses the points of a string; each point takes the curve code of the
     // segment that now follows it.
     void ReverseFeature(OrlithNode& string);
@@ -51,6 +58,9 @@ public:
     std::optional<OrlithNode> FindInsertionLocation(OrlithNode& group, int rawRow);
 
 private:
+    // The refusal told to the user, as the edit's outcome.
+    static StringEditOutcome refuse(const std::string& message);
+    static StringEditOutcome declined(const std::string& question);
     bool validPick(int row);
     void deleteStringEntity(const std::string& handle);
     void reprocessByHandle(const std::string& handle, std::int32_t stages);

@@ -190,7 +190,12 @@ void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
     // The control computations on the raw grid, then what follows a run (the
     // accepted control moves the detail shots only when they are reprocessed).
     auto computations = [&grids, afterComputations](const std::string&) {
-        if (grids.ExternalComps(true) && afterComputations) afterComputations();
+        if (!grids.ExternalComps(true)) {
+            // Cancelled (or no control to compute): nothing was written.
+            if (ShellServices* shell = vn::App().pShell) shell->CommandChangedNothing();
+            return;
+        }
+        if (afterComputations) afterComputations();
     };
     table.Register("comps", computations);
     table.Register("trav", computations);

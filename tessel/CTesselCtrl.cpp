@@ -190,6 +190,16 @@ int32_t CTesselCtrl::BatchTriangulate(const std::string& szXYZ, Variant& vParams
 
 int32_t CTesselCtrl::GetTriangleInfo(const std::string& strDTM, const std::string& strXY, Variant& vInfo) {
     if (drawing_) return TriangleInfoOfDrawnModel(strDTM, strXY, vInfo);
+    // The extents are read apart from the files: asked at every zoom to the
+    // extents, they write no summary into the model's report.
+    if (strXY == "EXTENTS")
+        return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
+            ModelFileSet set(strDTM);
+            if (!Accept(m, set) || !OpenModelApart(m, set)) return 0;
+            const int32_t answered = TriangleInfo(m, strXY, vInfo);
+            CloseModelFiles(m);
+            return answered;
+        });
     return Run<int32_t>(0, kModelNotOpened, [&](ModelState& m) -> int32_t {
         ModelFileSet set(strDTM);
         if (!Accept(m, set)) return 0;
@@ -219,6 +229,15 @@ int32_t CTesselCtrl::TriangleInfo(ModelState& m, const std::string& strXY, Varia
         if (m.ntri == 0) return 0;
         return Answer(m, vInfo, Text() << Fixed{m.extents.zmin, 3} << ',' << Fixed{m.extents.zmax, 3}) ? 1
                                                                                                        : 0;
+    }
+    if (strXY == "EXTENTS") { // the plan and level extents of the model's points
+        if (m.ntri == 0 || !m.extents.planFinite) return 0;
+        const Extents& e = m.extents;
+        return Answer(m, vInfo,
+                      Text() << Fixed{e.xmin, 3} << ',' << Fixed{e.ymin, 3} << ',' << Fixed{e.zmin, 3} << ','
+                             << Fixed{e.xmax, 3} << ',' << Fixed{e.ymax, 3} << ',' << Fixed{e.zmax, 3})
+                   ? 1
+                   : 0;
     }
     if (strXY == "PICKED") { // how many triangles are picked
         long picked = 0;

@@ -65,7 +65,8 @@ public:
     // (room for n - 1); an empty one becomes the answer (room for 63). An answer
     // that does not fit fails and leaves the string alone. strXY "x,y" asks for
     // the triangle there, "ZEXTENTS" for the model's lowest and highest level,
-    // "PICKED" for how many triangles are picked.
+    // "EXTENTS" for its points' "xmin,ymin,zmin,xmax,ymax,zmax", "PICKED" for
+    // how many triangles are picked.
     virtual int32_t GetTriangleInfo(const std::string& strDTM, const std::string& strXY,
                                     Variant& vInfo) = 0;             // 4
     virtual int32_t SetSetting(int32_t lSet, Variant& vSetting) = 0; // 5

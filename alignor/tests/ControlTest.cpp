@@ -1,6 +1,8 @@
 // The control as the road editor uses it: an FRG written by the editor's rules,
 // read, and queried through the interface; element files replaced between calls.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "AlignmentFixture.h"
@@ -97,4 +99,21 @@ TEST_F(Control, AnElementFileOfTheWrongSizeCountsAsMissing) {
     control_.convertToXY(frg_, ch, off, x, y);
     EXPECT_EQ(x, 7.0);
     EXPECT_TRUE(messages_.empty());
+}
+
+// Its scratch folder "cv" is made in the system's temporary folder: when
+// TMPDIR names a folder that is not there, in /tmp, never in the folder the
+// program was started from.
+TEST(ControlScratch, ATmpdirThatIsNoFolderLeavesTheWorkingFolderAlone) {
+    const char* kept = std::getenv("TMPDIR");
+    const std::string before = kept ? kept : "";
+    ::setenv("TMPDIR", "/nonexistent/varnel-tmp", 1);
+    const ROADSLib::CRoadsCtrl control;
+    if (kept)
+        ::setenv("TMPDIR", before.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(control.TempFolder(), "/tmp/cv");
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "cv" / "cv.mrk", ec));
 }

@@ -2,7 +2,8 @@
 // surface control, drawn by the CAD control's view at 1920 x 1080 through the
 // control's event stream (triangles off, contours at 0.1 m). Printed: a full
 // redraw of the whole model (goal under 1 s), a redraw of a view over 1 % of
-// the model (goal under 50 ms: the stream culls by the view), and the capture
+// the model (goal under 50 ms: the stream culls by the view), the reading of
+// the shown model's extents (goal under half a full redraw) and the capture
 // of the contours of that view into entities (goal under 3 s), each beside a
 // redraw of the same view with the surface off and the ratio to it. Best of
 // three; what was drawn or made is printed beside each time, with the first pass
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
         {"full redraw", x0, y0, x0 + size, y0 + size, 1.0},
         {"1 % view", x0 + size / 2, y0 + size / 2, x0 + size / 2 + side, y0 + size / 2 + side, 0.05}};
     vn::bench::Limits limits;
+    double fullRedraw = 0;
     for (const View& v : views) {
         cad.Control().Views().ZoomWindow(v.x1, v.y1, v.x2, v.y2);
         model.bCont = false;
@@ -138,15 +140,28 @@ int main(int argc, char** argv) {
             "drawn | surface off %.4f s, ratio %.0f | first pass %.3f s\n",
             v.name, on, v.goal, lines, off, on / std::max(off, 1e-9), first);
         limits.AtMost(std::string(v.name) + " seconds", on, v.goal);
+        if (&v == &views[0]) fullRedraw = on;
     }
 
-    // Capture of the 1 % view's contours into entities.
+    // Capture of the 1 % view's contours into entities: the surface display's
+    // capture over the view (the control's capture, an export's, takes the
+    // whole model shown whatever the screen shows).
     size_t entities = 0;
     const double capture = Best(3, [&] {
         cad.Control().Drawing().New();
-        static_cast<CadEntitiesPort&>(cad.Control()).Explode(1, "");
+        cadengine::CountingPainter view(cad.View().Transform());
+        cad.Control().Surface().Explode(cad::kCaptureTriangles, "", view);
         entities = cad.Control().Drawing().Model().entities.Count();
     });
+    // The extents of the model shown, which every zoom to the extents and
+    // every export's capture read beside their drawing: a fraction of a redraw.
+    cadengine::Box shown;
+    const double extents = Best(3, [&] { shown = cad.Control().Surface().ShownExtents(); });
+    std::printf(
+        "extents    of the model shown: %.3f s (best of 3, goal under half a full redraw), %.0f x %.0f m\n",
+        extents, shown.hi.x - shown.lo.x, shown.hi.y - shown.lo.y);
+    limits.AtMost("extents / full redraw", extents / std::max(fullRedraw, 1e-9), 0.5);
+
     cad.Control().Drawing().New();
     model.bCont = false;
     const double off = Redraw(cad);

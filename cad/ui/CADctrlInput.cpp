@@ -187,10 +187,14 @@ void CADctrlWidget::VDClick(int shift, double x, double y) {
     else
         click.Select("C", {x - d, y - d, 0}, {x + d, y + d, 0});
     if (!isaCADSelectMode() && shift != 3) {
-        // Only survey points stay: those the hit strings, labels and symbols stand for.
+        // Only survey points stay: those the hit strings, labels and symbols
+        // stand for; a section line hit where no survey point is stays too.
+        const std::vector<cadengine::Entity*> sectionLines = ControlSelection::SectionLines(click);
         if (control_.surveyUpkeep)
             control_.surveyUpkeep->AddClosestSurveyPoint(click, x, y, isSegmentSelectionMethod());
         ControlSelection::RemoveAllNonSurveyPoints(click);
+        if (click.Count() == before)
+            for (cadengine::Entity* line : sectionLines) click.Add(line);
         if (click.Count() > 1 && shift == 0) control_.Selection().MultiSelectMenu(click);
     } else if (shift != 2) {
         control_.Selection().AcceptSingleObject(click);

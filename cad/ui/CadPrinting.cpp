@@ -1,6 +1,7 @@
 #include "CadPrinting.h"
 
 #include "CADctrlWidget.h"
+#include "core/AppFolders.h"
 #include "core/AppGlobals.h"
 #include "core/FolderListing.h"
 #include "core/Messages.h"
@@ -59,7 +60,7 @@ std::string PrintPdfPath(const std::string& layoutName) {
     std::string folder = app.strMyData;
     if (!app.strProjectFile.empty())
         folder = std::filesystem::absolute(vn::WithSlashes(app.strProjectFile)).parent_path().string();
-    if (folder.empty()) folder = std::filesystem::temp_directory_path().string();
+    if (folder.empty()) folder = vn::SystemTempFolder();
     return folder + "/" + layoutName + ".pdf";
 }
 

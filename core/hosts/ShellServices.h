@@ -32,4 +32,7 @@ public:
     virtual void RefreshSurveyProperties() {}
     // Opens the drawing selection window; false when there is none (headless).
     virtual bool OpenSelectionWindow() { return false; }
+    // The running command turned out to change nothing the project keeps (the
+    // computations cancelled): closing after it asks no save question.
+    virtual void CommandChangedNothing() {}
 };

@@ -231,7 +231,7 @@ protected:
     // The surface of the day: the bank's top as a breakline, the frame far off,
     // contours labelled.
     void Surface() {
-        RunRecipe("brk << OK @ 5008,8053.2|5018,8054.7|5028,8056.2|5038,8057.7|5048,8059.2|5058,8060.7|"
+        RunRecipe("brk @ 5008,8053.2|5018,8054.7|5028,8056.2|5038,8057.7|5048,8059.2|5058,8060.7|"
                   "5068,8062.2|5078,8063.7|5088,8065.2|5098,8066.7");
         vn::ModelSettings& model = vn::App().ProjectSettings.ModelSettings;
         model.dMargin = 100;
@@ -293,6 +293,17 @@ TEST_F(GuidePictures, SurfaceContoursAndSections) {
     Import();
     Surface();
     Save(drawing(), "surface-contours.png");
+
+    // Tadpoles on the slope falling north from the bank's top, their heads at the top.
+    RunRecipe(
+        "tadpole @ "
+        "5015,8055.2|5015,8062.2|5025,8056.8|5025,8063.8|5035,8058.2|5035,8065.2|5045,8059.8|5045,8066.8|5055"
+        ",8061.2|5055,8068.2|5065,8062.8|5065,8069.8|5075,8064.2|5075,8071.2|5085,8065.8|5085,8072.8");
+    p.program->CAD().Views().ZoomWindow(5000, 8040, 5100, 8085);
+    QApplication::processEvents();
+    Save(drawing(), "surface-tadpoles.png");
+    p.run("tadpoledelete");
+    p.run("ze");
 
     // The design platform as the second surface, and the volume between.
     RunRecipe("drawbnd << 43.6 @ 5030,8015|5090,8015|5090,8045|5030,8045");

@@ -6,6 +6,7 @@
 #include "survey/ModelPointNumbers.h"
 #include "testsupport/RecordingFakes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -83,20 +84,26 @@ TEST_F(DrawingToSurveyTest, TwoLayersBecomeALineFeatureAndAPointFeature) {
     EXPECT_EQ(messages.messages.back().prompt, "Append new 'Survey' points to drawing");
 }
 
-// Loaded, then drawn again from the features: each string's polyline has the
-// coordinates of the polyline it came from.
+// Loaded (the survey not drawn: each polyline stands as its string's
+// drawing), then drawn again from the features: each string's polyline takes
+// the place of the polyline it came from, with its coordinates.
 TEST_F(DrawingToSurveyTest, RoundTripThroughRebuildKeepsEachStringsCoordinates) {
-    const std::vector<std::string> kerbs = TwoLayers();
+    const std::vector<std::string> kerbHandles = TwoLayers();
+    std::vector<cadengine::VertexList> kerbs;
+    for (const std::string& handle : kerbHandles) kerbs.push_back(As<PolylineEntity>(handle).vertices);
     messages.answers = {vb::No};
     toSurvey().loadCADasFeatures(true);
+    EXPECT_FALSE(toSurvey().SurveyDrawn());
     drawing.Rebuild();
+    for (const std::string& handle : kerbHandles)
+        EXPECT_EQ(Doc().FindByHandle(handle), nullptr) << "drawn in place of " << handle;
     const int kerb = FeatRow("KERB Features");
     std::size_t n = 0;
     for (int row = kerb + 1; row < grids.gridFeat.Rows() && grids.gridFeat.RowOutlineLevel(row) > 1; ++row) {
         if (grids.gridFeat.RowOutlineLevel(row) != 2) continue;
         const auto& drawn =
             As<PolylineEntity>(grids.gridFeat.TextMatrix(row, FieldOrder.FeatHandle)).vertices;
-        const auto& original = As<PolylineEntity>(kerbs.at(n++)).vertices;
+        const auto& original = kerbs.at(n++);
         ASSERT_GE(drawn.size(), original.size());
         for (std::size_t v = 0; v < original.size(); ++v) {
             EXPECT_NEAR(drawn[v].point.x, original[v].point.x, 5e-4);
@@ -105,6 +112,26 @@ TEST_F(DrawingToSurveyTest, RoundTripThroughRebuildKeepsEachStringsCoordinates) 
         }
     }
     EXPECT_EQ(n, kerbs.size());
+}
+
+// Drawn at once ("Append new 'Survey' points to drawing" answered Yes), the
+// survey stands beside the polylines it was made from, which stay.
+TEST_F(DrawingToSurveyTest, TheSurveyDrawnAtOnceStandsBesideItsPolylines) {
+    const std::vector<std::string> kerbs = TwoLayers();
+    messages.answers = {vb::Yes};
+    toSurvey().loadCADasFeatures(false);
+    EXPECT_TRUE(toSurvey().SurveyDrawn());
+    const int kerb = FeatRow("KERB Features");
+    std::size_t strings = 0;
+    for (int row = kerb + 1; row < grids.gridFeat.Rows() && grids.gridFeat.RowOutlineLevel(row) > 1; ++row) {
+        if (grids.gridFeat.RowOutlineLevel(row) != 2) continue;
+        ++strings;
+        const std::string drawn = grids.gridFeat.TextMatrix(row, FieldOrder.FeatHandle);
+        EXPECT_NE(Doc().FindByHandle(drawn), nullptr) << "the string is drawn";
+        EXPECT_EQ(std::find(kerbs.begin(), kerbs.end(), drawn), kerbs.end()) << "by a polyline of its own";
+    }
+    EXPECT_EQ(strings, kerbs.size());
+    for (const std::string& handle : kerbs) EXPECT_NE(Doc().FindByHandle(handle), nullptr) << handle;
 }
 
 TEST_F(DrawingToSurveyTest, DecliningTheWarningKeepsTheProject) {

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +96,10 @@ std::string WhyUnwritable(const std::string& path) {
     struct statvfs disk {};
     if (::statvfs(folder.c_str(), &disk) == 0) {
         if (disk.f_flag & ST_RDONLY) return WriteFailureReason(EROFS);
+        // A file system of no blocks at all (/proc, /sys) is the system's view
+        // of itself, not a full disk: no file of the user's can be made there.
+        if (disk.f_blocks == 0)
+            return "the folder is one of the system's own (such as /proc or /sys), which holds no files";
         if (disk.f_bavail == 0) return WriteFailureReason(ENOSPC);
     }
     if (::access(folder.c_str(), W_OK) != 0) return WriteFailureReason(EACCES);
@@ -135,7 +141,66 @@ mode_t ModeFor(const fs::path& target) {
     return 0666 & ~mask;
 }
 
+std::string gWritesFolder;
+constexpr std::string_view kWriteMark = ".write-";
+
+// While a replacement runs: the link in the marks' folder to its temporary file.
+class PendingWriteMark {
+public:
+    explicit PendingWriteMark(const std::string& temp) {
+        if (gWritesFolder.empty()) return;
+        static unsigned counter = 0;
+        std::error_code ec;
+        const fs::path target = fs::absolute(temp, ec);
+        link_ = gWritesFolder + "/" + std::string(kWriteMark) + std::to_string(::getpid()) + "-" +
+                std::to_string(++counter) + "-" + fs::path(temp).extension().string().substr(1);
+        if (ec || ::symlink(target.c_str(), link_.c_str()) != 0) link_.clear();
+    }
+    ~PendingWriteMark() {
+        if (!link_.empty()) ::unlink(link_.c_str());
+    }
+    PendingWriteMark(const PendingWriteMark&) = delete;
+    PendingWriteMark& operator=(const PendingWriteMark&) = delete;
+
+private:
+    std::string link_;
+};
+
+// The process of a mark's name, 0 when the name is no mark.
+long MarkOwner(const std::string& name) {
+    if (!name.starts_with(kWriteMark)) return 0;
+    const std::string rest = name.substr(kWriteMark.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash) return 0;
+    return std::strtol(rest.c_str(), nullptr, 10);
+}
+
+bool ProcessAlive(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 } // namespace
+
+void MarkWritesIn(const std::string& folder) {
+    gWritesFolder = folder;
+}
+
+int RemoveAbandonedWrites() {
+    if (gWritesFolder.empty()) return 0;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(gWritesFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const long owner = MarkOwner(it->path().filename().string());
+        std::error_code ignored;
+        if (owner <= 0 || owner == ::getpid() || ProcessAlive(owner) || !fs::is_symlink(it->path(), ignored))
+            continue;
+        // Only a temporary file of a replacement is removed: a hidden name.
+        const fs::path temp = fs::read_symlink(it->path(), ignored);
+        if (!ignored && temp.filename().string().starts_with(".") && fs::remove(temp, ignored)) ++removed;
+        fs::remove(it->path(), ignored);
+    }
+    return removed;
+}
 
 std::string WhyNotText(std::string_view bytes) {
     const bool markedUtf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
@@ -164,7 +229,17 @@ bool ReplaceFileContentsWith(const std::string& path, const std::function<void(c
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return Fail(error, "Cannot write " + path, errno);
+    if (fd < 0) {
+        // What the folder is says more than the system's code: a folder of
+        // /proc answers "no such file" though it is there.
+        const int fault = errno;
+        if (const std::string why = WhyUnwritable(path); !why.empty() && error) {
+            *error = "Cannot write " + path + ": " + why;
+            return false;
+        }
+        return Fail(error, "Cannot write " + path, fault);
+    }
+    const PendingWriteMark mark(temp);
     int fault = 0; // the first failure's errno: a later call must not hide it
     const auto failed = [&fault](bool ok) {
         if (!ok && fault == 0) fault = errno ? errno : EIO;

@@ -49,6 +49,16 @@ using ContentSink = std::function<bool(std::string_view piece)>;
 bool ReplaceFileContentsWith(const std::string& path, const std::function<void(const ContentSink&)>& produce,
                              std::string* error = nullptr, bool flush = true);
 
+// Writes in progress are marked in a folder (the program's TEMP folder) so that
+// the temporary file of a write that was killed half-way (a large export) is
+// found and removed at the next start, wherever it was being written: each
+// replacement above leaves there, while it runs, a link ".write-<pid>-..." to
+// its temporary file. Unset (tests, the libraries), nothing is marked.
+void MarkWritesIn(const std::string& folder);
+// Removes the temporary files of the marked writes whose program has ended,
+// and their marks; the number of temporary files removed.
+int RemoveAbandonedWrites();
+
 // The lines of a text, ended by CR LF, LF or a lone CR; a final line end starts
 // no new line.
 std::vector<std::string> SplitLines(std::string_view text);

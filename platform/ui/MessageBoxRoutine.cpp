@@ -70,6 +70,12 @@ int ShowOnScreen(const std::string& prompt, int buttons, const std::string& titl
 
 int AnswerFromQueue(const std::string& prompt, int buttons, const std::string& title) {
     const int fallback = vn::DefaultAnswer(buttons);
+    // A box that is only shown asks nothing: the answers are the questions'.
+    if (vn::AsksNothing(buttons)) {
+        std::string note = "Message [" + title + "]: " + prompt + " (shown; it asks nothing)";
+        vn::GetProgramLog().WriteLog(note);
+        return fallback;
+    }
     std::string text = AnswerQueue::Instance().Take("Message [" + title + "]", prompt, ButtonName(fallback));
     if (std::optional<int> answer = ParseButtonAnswer(text, buttons)) return *answer;
     std::string note =

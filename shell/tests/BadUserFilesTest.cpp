@@ -215,8 +215,8 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
                          ".00'00\",9999999\r\n1150,2000,150,090.00'00\",9999999\r\n");
     folder.write("empty.txt", "");
     std::filesystem::create_directories(folder.root() + "/afolder.txt");
-    // The three "textfile 0" files, each refusal's message box answered OK.
-    folder.write("a.answers", "missing.txt\nOK\nempty.txt\nOK\nafolder.txt\nOK\n");
+    // The three "textfile 0" files (each refusal's message box asks nothing).
+    folder.write("a.answers", "missing.txt\nempty.txt\nafolder.txt\n");
     folder.write("p.picks", "0,0\n10,0\n0,0\n20,0\n"); // two pairs whose old points coincide
     const std::vector<Refused> cases = {
         {"textfile 0", "missing.txt cannot be shown: the file was not found"},
@@ -256,6 +256,10 @@ TEST_F(BadUserFilesTest, RefusedCommandsFailNamingWhatAndChangeNothing) {
                                 {"triopts frame=abc", "Frame Factor %: \"abc\" is not a number"},
                                 {"hvol 5", "hvol takes no word: \"5\""},
                                 {"roads tab 9", "roads tab: 9 is no tab"},
+                                {"splitdwg tiles,1e300", "Tile size: \"1e300\" is too large"},
+                                // The system's own folders hold no files of the user's: no "full disk".
+                                {"saveas /proc/out.VN5", "is one of the system's own (such as /proc"},
+                                {"exportxyz /proc/out.xyz", "is one of the system's own (such as /proc"},
                                 {"exportraw out", "for a name without an extension (the extension chooses"}});
 
     // With a surface model and its report of a volume to 43.5: a refused
@@ -507,12 +511,16 @@ TEST_F(BadUserFilesTest, SaveasWithoutANameSaysWhatIsMissing) {
     }
 }
 
-// A quoted path with blanks is one argument wherever a command takes a path.
+// A quoted path with blanks is one argument wherever a command takes a path,
+// and a file chooser's answer in quotes names the file inside them.
 TEST_F(BadUserFilesTest, QuotedPathsWithBlanksNameTheFile) {
     folder.write("dir with space/in file.vdf", reference["DRAWING.VDF"]);
     std::filesystem::create_directories(folder.root() + "/a b");
-    const ProgramRun run =
-        Run("links \"dir with space/in file.vdf\"\r\ndtmgrid file=\"a b/c d.grd\"\r\n", "base.VN5");
+    folder.write("q.answers", "\"a b/set out.xyz\"\r\n");
+    folder.write("s.scr", "links \"dir with space/in file.vdf\"\r\ndtmgrid file=\"a b/c d.grd\"\r\n"
+                          "export csv close\r\n");
+    const ProgramRun run = RunProgram(folder, "--headless --script s.scr --answers q.answers base.VN5");
+    EXPECT_TRUE(std::filesystem::exists(folder.root() + "/a b/set out.xyz")) << run.output << run.errors;
     EXPECT_NE(run.output.find("Link 1: dir with space/in file.vdf shown"), std::string::npos) << run.output;
     // No surface model: the refusal names the grid file, which is not written.
     EXPECT_NE(run.output.find("a b/c d.grd was not written"), std::string::npos) << run.output;

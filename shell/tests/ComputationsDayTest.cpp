@@ -153,4 +153,31 @@ TEST(ComputationsDay, TheWizardClosedWithoutGoSaysTheShotsWereNotMoved) {
     }
 }
 
+// The computations cancelled in their window change nothing the project
+// keeps: closing the saved project after them asks no save question.
+TEST(ComputationsDay, CancelledComputationsLeaveNothingToSave) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    p.messages.answers = {vb::Yes, vb::Yes, vb::Yes, vb::Yes};
+    p.run("importstn " + DayFile("control.stn"));
+    p.run("import " + DayFile("site.gsi"));
+    p.run("saveas " + p.folder.root() + "/Site.VN5");
+    ASSERT_EQ(vn::App().strProjectFile, p.folder.root() + "/Site.VN5");
+
+    const vn::test::ModalAnswer computations =
+        vn::test::AnswerNext<vn::compute::frmComputations>([&](vn::compute::frmComputations& window) {
+            window.btnAdjust->click();
+            window.btnCancel->click();
+        });
+    p.run("comps");
+    ASSERT_TRUE(computations.Answered());
+    EXPECT_NE(p.alpha().Status().FeedBack().find("Computations cancelled"), std::string::npos);
+    p.messages.messages.clear();
+    p.messages.answers = {vb::Cancel}; // were it asked, the project would stay open
+    p.run("close");
+    for (const auto& message : p.messages.messages) EXPECT_NE(message.prompt, "Do you want to Save ?");
+    EXPECT_NE(vn::App().strProjectFile, p.folder.root() + "/Site.VN5") << "closed without a question";
+}
+
 } // namespace

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -180,6 +183,26 @@ TEST_F(HeadlessRunTest, LongScriptLogIsWholeInTheSavedProject) {
     EXPECT_EQ(Occurrences(log, "\r\n"), 2003) << "the new project's line, the zooms, the saveas and its save";
     EXPECT_NE(log.find("   :   Command Executed : saveas\r\n"), std::string::npos);
     EXPECT_TRUE(log.ends_with("   :   Project Saved by " + VN5::userID() + "\r\n"));
+}
+
+// A write killed half-way (a large export) leaves its hidden temporary file
+// beside its target and its mark in the data root's TEMP: the next start
+// removes both, as it removes a killed import's folder; the saves that run
+// now leave no mark behind.
+TEST_F(HeadlessRunTest, AKilledWritesTemporaryFileIsRemovedAtTheNextStart) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    int status = 0;
+    ::waitpid(ended, &status, 0);
+    const std::string temporary = folder.write("grids/.site.grd.Qw12Er", std::string(4096, '7'));
+    std::filesystem::create_directories(folder.dataRoot() + "/TEMP");
+    std::filesystem::create_symlink(temporary, folder.dataRoot() + "/TEMP/.write-" + std::to_string(ended) +
+                                                   "-3-Qw12Er");
+    folder.write("ok.scr", "saveas kept.VN5\r\n");
+    const ProgramRun run = RunProgram(folder, "--headless --script ok.scr");
+    EXPECT_FALSE(std::filesystem::exists(temporary)) << run.output << run.errors;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.dataRoot() + "/TEMP")) << run.output;
 }
 
 // A fresh machine: no settings at all. The run makes the default library in

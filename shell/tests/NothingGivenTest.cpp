@@ -185,7 +185,11 @@ TEST_F(CommandGivenNothing, EveryCommandFailsSayingWhatWasMissingOrItsRowSaysWhy
 // fails naming what was missing and the project keeps its bytes.
 TEST_F(CommandGivenNothing, GivenWhatLeavesItNothingToDoItFailsSayingSo) {
     const vn::ui::Pick tree{5055.0, 8035.0, 0}, emptySpot{4900.0, 7900.0, 0}, refused{1e15, 8010.0, 0};
+    // The middle of the first segment of KB#1, its middle point 1003, the start of KB#2.
+    const vn::ui::Pick kerbSegment{5020.997, 8020.95, 0}, kerbMiddle{5038.998, 8023.364, 0},
+        kerbStart{5015.997, 8026.998, 0};
     const std::string selectTree = "select JUSTWINDOW 5054.9,8034.9,-1000,5055.1,8035.1,1000";
+    const std::string design = p().folder.root() + "/Pristine.VN5";
     const struct {
         std::string prepare, line;
         std::vector<std::string> answers;
@@ -213,6 +217,23 @@ TEST_F(CommandGivenNothing, GivenWhatLeavesItNothingToDoItFailsSayingSo) {
         {"", "rclick Erase", {}, {}, "Nothing is selected; nothing was erased"},
         {selectTree, "rclick Move", {}, {}, "No point was picked to move to"},
         {selectTree, "rclick Adjust Level", {""}, {}, "No level adjustment was given"},
+        // A pick a string edit refuses, a question answered No (last: a
+        // refused pick leaves the point it found picked).
+        {"", "break", {}, {kerbSegment}, "was refused: not a string; nothing changed"},
+        {"", "reverse", {}, {tree}, "was refused: not a string; nothing changed"},
+        {"", "join", {}, {kerbMiddle, kerbStart}, "Point 1 is not the Start/End of a string"},
+        {"", "join", {"No"}, {{5075.0, 8022.394, 0}, kerbStart}, "was answered No"},
+        {"", "ptbetween CROSS KB#1", {"No"}, {}, "declined; no symbol was placed"},
+        // Without windows, the automatic total station has no instrument but its simulation.
+        {"", "startats", {}, {}, "ATS: 0 points recorded: no instrument is linked"},
+        {selectTree, "erase", {}, {}, "use the right-click Erase or the Delete key; nothing was erased"},
+        // A row or a format out of its range.
+        {"",
+         "asbuilt design=" + design + " id compare error=99 close",
+         {},
+         {},
+         "names no row of the comparison"},
+        {"", "xsectexport 3", {}, {}, "is no format: 1 (P,Ch,El) or 2 (P,E,N,Ch,El)"},
     };
     ASSERT_TRUE(Open());
     for (const auto& c : cases) {

@@ -629,18 +629,21 @@ TEST_F(ProjectLifecycleTest, CloseKeepsTheProjectWhenTheSaveItAskedForDidNotHapp
 }
 
 // Closing asks to save only when a command ran since the project was saved or
-// opened: the closing command itself is not one.
+// opened: the closing command itself is not one, nor is a drawing exported or
+// a computation that wrote nothing (none to make, or cancelled).
 TEST_F(ProjectLifecycleTest, CloseAsksToSaveOnlyAfterCommandsSinceTheLastSaveOrOpen) {
     AddLine(p, 0);
     const std::string archive = jobs + "/Site.VN5";
     p.run("saveas " + archive);
     ASSERT_EQ(vn::App().strProjectFile, archive);
     struct Case {
-        const char* before; // a command run first, "" none
+        std::string before; // a command run first, "" none
         bool asked;
     };
-    for (const Case c : {Case{"", false}, Case{"zi", false}, Case{"clayer KERBS", true}}) {
-        if (*c.before) p.run(c.before);
+    for (const Case& c :
+         {Case{"", false}, Case{"zi", false}, Case{"saveas " + jobs + "/Site.dxf", false},
+          Case{"exportdwg " + jobs + "/Plan.dxf", false}, Case{"comps", false}, Case{"clayer KERBS", true}}) {
+        if (!c.before.empty()) p.run(c.before);
         p.messages.messages.clear();
         p.messages.answers = {vb::Cancel}; // the project stays open when asked
         p.run("close");

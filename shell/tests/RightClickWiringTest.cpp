@@ -1,8 +1,12 @@
 // The ways in that start-up wires: a right click on a survey grid row opens
 // the drawing's right-click menu, the menu's paper-space, layout, text-loop
-// and property-pane entries, and the find window's switch to the raw tab.
+// and property-pane entries, and the find window's switch to the raw tab and
+// its scroll to the row found.
+#include "LargeSurveyFiles.h"
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
+#include "core/Messages.h"
+#include "core/SettingsStore.h"
 #include "platform/cadengine/Document.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/headless/PickQueue.h"
@@ -13,6 +17,7 @@
 #include "survey/FeatureGridScreen.h"
 #include "survey/RawGridScreen.h"
 #include "survey/frmGrids.h"
+#include "survey/ui/OrlithGridView.h"
 #include "survey/ui/frmGridsView.h"
 #include "survey/ui/usrTab.h"
 #include "testsupport/ModalAnswers.h"
@@ -206,6 +211,41 @@ TEST(RightClickWiring, FindTurnsTheGridWindowToTheRawTab) {
     find->Logic().showRawTab(); // what a search does when it finds a shot
     EXPECT_EQ(view.CurrentTab(), 0);
     EXPECT_EQ(p.program->Grids().currentTab, 0);
+}
+
+// The find window's Go, finding a shot far down the raw grid, brings its row
+// into the grid's sight, not only makes it the current row.
+TEST(RightClickWiring, FindScrollsTheRawGridToTheRowFound) {
+    StartedProgram p(true);
+    ASSERT_TRUE(p.started);
+    frmAlphaView* window = p.ShowWindow(1024, 768);
+    ASSERT_NE(window, nullptr);
+    VN5::VN5SetINI("ImportSettings", "HideDialog", "1", VN5::UserLevel);
+    p.messages.answers = {vb::Yes, vb::Yes, vb::Yes};
+    p.run("import " + vn::test::WriteCodedShots(p, 600, "data/coded.csv"));
+    ASSERT_EQ(p.alpha().CommandsFailed, 0) << p.alpha().Status().FeedBack();
+    frmGridsView& view = *p.program->GridsView();
+    view.Tabs().setITab(0);
+    vn::ui::GridView& raw = view.RawView().view();
+    raw.ShowCell(1, 0);
+    QApplication::processEvents();
+    p.run("find 590");
+    frmFindView* find = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* candidate = dynamic_cast<frmFindView*>(widget)) find = candidate;
+    ASSERT_NE(find, nullptr);
+    QTest::qWait(50); // the window laid out with the find window open
+    find->Logic().txtFind = "590";
+    find->Logic().fromCurrent = false;
+    const int found = find->Logic().btnGo_Click();
+    ASSERT_GT(found, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(p.program->Grids().gridRAW.Row(), found);
+    const QRect row = raw.CellRect(found, 1);
+    EXPECT_TRUE(!row.isEmpty() && raw.viewport()->rect().contains(row))
+        << "the row found is wholly in the grid's sight: " << row.y() << "+" << row.height() << " of "
+        << raw.viewport()->height();
+    window->grab().save(QString::fromStdString(Shot("VN51-find-scrolls-raw-grid.png")));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "core/VbNumberFields.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/ui/CadView.h"
+#include "shell/ClickModes.h"
+#include "shell/CompositionRoot.h"
 #include "shell/ui/frmAlphaView.h"
 #include "shell/ui/frmStatusView.h"
 #include "survey/frmGrids.h"
@@ -185,6 +187,32 @@ TEST_F(TypedPointsOnScreen, AnEntityBeyondTheReachIsLeftOutOfTheOpeningViewAndCa
     window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-entity-beyond-reach-picked.png");
     QTest::keyClick(&cad.View(), Qt::Key_Delete);
     EXPECT_EQ(cad.Control().Drawing().FindByHandle(far), nullptr) << "the far line erased";
+    EXPECT_TRUE(p.log.errorBoxes.empty()) << p.log.errorBoxes.front();
+}
+
+// A section line picked far out, yet within the reach (to E 99,000,000), and
+// saved with the project: the project opens on its survey, not at a scale at
+// which nothing can be picked, and the line, where it shows, is picked by the
+// default survey selection and erased with the Delete key.
+TEST_F(TypedPointsOnScreen, AProjectOpensOnItsSurveyAndAFarSectionLineIsErasedWhereItShows) {
+    const cadengine::Box site = cad.Control().Drawing().Extents();
+    ASSERT_FALSE(site.IsEmpty());
+    const std::string far = p.program->CAD().CREATEline({5030, 8015}, {99000000, 8015}, "$XSECT", 1);
+    p.run("saveas " + p.folder.root() + "/Long.VN5");
+    p.run("open " + p.folder.root() + "/Long.VN5");
+    QTest::qWait(50);
+    window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-opened-with-a-far-section-line.png");
+    const cadengine::ViewState view = cad.View().Transform().View();
+    EXPECT_TRUE(site.ContainsPlan(view.target));
+    EXPECT_LT(view.height, 2 * std::max(site.hi.x - site.lo.x, site.hi.y - site.lo.y));
+
+    ASSERT_EQ(p.program->Root().Clicks().ClickMode, vn::shell::kSurveySelect);
+    const cadengine::PixelPoint on = cad.View().WorldToPixel({5090, 8015, 0}); // no survey point near
+    QTest::mouseClick(&cad.View(), Qt::LeftButton, Qt::NoModifier, QPoint(int(on.x), int(on.y)));
+    ASSERT_EQ(cad.Control().Selection().GetSelectionInfo("HANDLE"), far) << "the far line picked";
+    QTest::keyClick(&cad.View(), Qt::Key_Delete);
+    EXPECT_EQ(cad.Control().Drawing().FindByHandle(far), nullptr) << "the far line erased";
+    window->grab().save(VN_TEST_OUTPUT_DIR "/VN51-far-section-line-erased.png");
     EXPECT_TRUE(p.log.errorBoxes.empty()) << p.log.errorBoxes.front();
 }
 

@@ -317,6 +317,9 @@ public:
         if (CadMode()) {
             input_.USERerase(true);
         } else {
+            // A section line the survey selection picked is a drawing entity.
+            for (const cadengine::Entity* line : cad::ControlSelection::SectionLines(cad_.Control().Click()))
+                cad_.Control().DeletebyHandle(line->HandleString());
             survey::EraseSurveyPoints(grids_, PickedShots());
             cad_.Control().Selection().SelectHandles({});
         }

@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/Cp1252Text.h"
+#include "core/QivFiles.h"
 #include "platform/headless/AnswerQueue.h"
 #include "platform/ui/Cp1252.h"
 #include "shell/RecentFiles.h"
@@ -146,7 +147,9 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const FileDialogReq
 
 std::string HeadlessFileAnswer(const std::string& question) {
     const bool answered = vn::ui::AnswerQueue::Instance().Remaining() > 0;
-    const std::string chosen = vn::ui::AnswerQueue::Instance().Take("SelectFile", question, "");
+    // A path answered in double quotes (one with blanks) names the file inside them.
+    const std::string chosen =
+        Qivutils::PathArgument(vn::ui::AnswerQueue::Instance().Take("SelectFile", question, ""));
     if (!answered)
         std::fprintf(stderr, "VN51: file chooser [%s]: no answer left, no file chosen\n",
                      cp1252::ShownAsUtf8(question).c_str());

@@ -160,18 +160,23 @@ TEST_F(LocationTest, TriangleInfoInHiddenGroundAnswersAndReturnsMinusOne) {
     EXPECT_NEAR(f[1], Plane(0.5, 0.75), 0.0005);
 }
 
-TEST_F(LocationTest, ZExtentsNeedTriangles) {
+TEST_F(LocationTest, ExtentsNeedTriangles) {
     FixtureModel m = GridModel(3, 3, 0.0, 0.0, 1.0, Plane);
     std::string tri = Write("ZEXT", m);
     Variant info(std::string(64, ' '));
     EXPECT_EQ(control.GetTriangleInfo(tri, "ZEXTENTS", info), 1);
     EXPECT_EQ(Answered(info), "5.000,15.000");
     EXPECT_EQ(info.AsString().size(), 64u);
+    Variant plan(std::string(64, ' '));
+    EXPECT_EQ(control.GetTriangleInfo(tri, "EXTENTS", plan), 1);
+    EXPECT_EQ(Answered(plan), "0.000,0.000,5.000,2.000,2.000,15.000");
     m.triangles.clear();
     tri = Write("NOTRI", m);
     Variant untouched("keep");
-    EXPECT_EQ(control.GetTriangleInfo(tri, "ZEXTENTS", untouched), 0);
-    EXPECT_EQ(untouched.AsString(), "keep");
+    for (const char* query : {"ZEXTENTS", "EXTENTS"}) {
+        EXPECT_EQ(control.GetTriangleInfo(tri, query, untouched), 0) << query;
+        EXPECT_EQ(untouched.AsString(), "keep") << query;
+    }
     EXPECT_EQ(control.GetTriangleInfo(PathOf("NONE.TRI"), "1,1", untouched), 0);
     EXPECT_EQ(messages.back(), FailureText(kModelNotOpened));
 }

@@ -44,8 +44,9 @@ struct RoadEditorHosts {
     std::function<void(bool visible)> showPane;
     // The main window's click mode (28: the next picked string goes to NewClick).
     std::function<void(int mode)> setClickMode;
-    // The program's conversion of the drawing into survey features (none: no commit).
-    std::function<void()> turnDrawingIntoFeatures;
+    // The program's conversion of the drawing into survey features (none: no
+    // commit); whether it drew the new survey (the user may decline).
+    std::function<bool()> turnDrawingIntoFeatures;
     // The section of the model along "pe,pn,qe,qn", answering the report text;
     // unset, the surface control of the program cuts it (no control either: the
     // road goes without ground sections).

@@ -272,7 +272,8 @@ void frmRoads::btnEraseRoad_Click() {
 // Only the preview of the road as it is now becomes the survey: one built for
 // another alignment or template is refused (the user sees it, not the road),
 // and anything else on the road layers (the strings of an earlier commit) goes
-// first. The preview itself goes once the survey draws its strings.
+// first. The preview itself goes once the survey draws its strings; when the
+// user declines to draw them, it stays as the road's drawing.
 bool frmRoads::btnPrepareForModelling_Click() {
     if (!hosts.turnDrawingIntoFeatures) {
         LastProblem =
@@ -305,8 +306,8 @@ bool frmRoads::btnPrepareForModelling_Click() {
     for (const std::vector<std::string>* gone : {&road.stale, &road.others})
         for (const std::string& handle : *gone) cad_.DeletebyHandle(handle);
     cad_.Selection().doSelect("CLR", "");
-    hosts.turnDrawingIntoFeatures();
-    for (const std::string& handle : road.current) cad_.DeletebyHandle(handle);
+    if (hosts.turnDrawingIntoFeatures())
+        for (const std::string& handle : road.current) cad_.DeletebyHandle(handle);
     cad_.Redraw();
     return true;
 }

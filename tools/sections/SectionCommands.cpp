@@ -408,10 +408,16 @@ std::shared_ptr<SectionViewButtons> RegisterSectionCommands(CommandKeywordTable&
 
     // The sections view's buttons, typed.
     table.Register("xsectvolumes", [buttons](const std::string&) { buttons->Volumes(); });
+    // "xsectexport [1|2]": the format of the profiles' text, "P,Ch,El" (1, the
+    // default) or "P,E,N,Ch,El" (2); any other number is refused.
     table.Register("xsectexport", [buttons, exportFormat](const std::string& argument) {
-        const bool plan =
-            !vb::Trim(argument).empty() && TypedNumber("Export format", argument) == kExportPlanChainageLevel;
-        *exportFormat = plan ? kExportPlanChainageLevel : kExportChainageLevel;
+        const double format =
+            vb::Trim(argument).empty() ? kExportChainageLevel : TypedNumber("Export format", argument);
+        if (format != kExportChainageLevel && format != kExportPlanChainageLevel)
+            RefuseInput("Export format: " + vb::Trim(argument) +
+                            " is no format: 1 (P,Ch,El) or 2 (P,E,N,Ch,El); no profiles exported",
+                        kInputRefused, "xsectexport");
+        *exportFormat = static_cast<int>(format);
         buttons->Export(*exportFormat);
     });
     table.Register("xsectsave", [buttons](const std::string&) { buttons->Save(); });

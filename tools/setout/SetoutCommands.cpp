@@ -74,6 +74,16 @@ int WithinRange(const std::string& word, double number, int first, int last, con
     return static_cast<int>(number);
 }
 
+// The row of the comparison table an "error=" word names.
+int ComparedRow(const frmAsBuilt& window, const std::string& word, double number) {
+    const int last = window.gridCompare.Rows() - 1;
+    if (last < kCompareHeaderRows)
+        vn::RefuseInput("\"" + word +
+                        "\" names no row: the comparison has none (\"compare\" first); nothing "
+                        "more was done");
+    return WithinRange(word, number, kCompareHeaderRows, last, "row of the comparison");
+}
+
 } // namespace
 
 void CheckOrderWords(const std::string& text) {
@@ -166,7 +176,7 @@ void RunAsBuiltWords(frmAsBuilt& window, const std::string& text) {
         } else if (word == "table")
             window.mnuAdd_Click();
         else if (name == "error")
-            window.mnuAddErr_Click(vb::ClampedInt(WordNumber(split)));
+            window.mnuAddErr_Click(ComparedRow(window, word, WordNumber(split)));
         else if (word == "close")
             window.Form_Unload();
         else

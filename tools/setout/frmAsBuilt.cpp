@@ -76,7 +76,7 @@ std::string ReadDesignRawGrid(const std::string& path, vn::grid::Grid& grid) {
     const std::string cannot = "The design " + path + " cannot be read: ";
     if (const std::string why = vn::files::WhyUnreadable(Qivutils::NativePath(path)); !why.empty())
         return cannot + why;
-    std::string scratch = (std::filesystem::temp_directory_path() / "varnel-design-XXXXXX").string();
+    std::string scratch = (std::filesystem::path(vn::SystemTempFolder()) / "varnel-design-XXXXXX").string();
     if (!::mkdtemp(scratch.data())) return cannot + "no scratch folder could be made";
     std::string fault;
     try {

@@ -13,6 +13,7 @@
 #include "core/VnError.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
+#include "drawing/ControlShots.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
 #include "tessel/Tessel.h"
@@ -136,9 +137,14 @@ void SurfaceModelTools::GetTadpolePoints() {
         if (!HasData(App().strSurfaceFile))
             RefuseInput("There is no surface model yet: triangulate first (tri)", kInputRefused, "tadpole");
         // Without its symbol a tadpole cannot be drawn: said before a pick is
-        // asked or the model is read.
+        // asked or the model is read. The user's own drawing of it is taken
+        // first, else the one the program ships.
         const std::string folder = App().UserSettings.strSymbolsFolder;
-        if (!Entities().LoadSymbol(Qivutils::ResolveFileName(folder + "/" + kTadpoleSymbol + ".VDF"), false))
+        const std::string symbol = drawing::ShippedSymbol(kTadpoleSymbol);
+        const std::string file = symbol.find('/') == std::string::npos
+                                     ? Qivutils::ResolveFileName(folder + "/" + symbol + ".VDF")
+                                     : symbol;
+        if (!Entities().LoadSymbol(file, false))
             RefuseInput(std::string("The symbol ") + kTadpoleSymbol + " is not installed (no " +
                             kTadpoleSymbol + ".VDF in the symbols folder " + folder + "); no tadpole placed",
                         kInputRefused, "tadpole");

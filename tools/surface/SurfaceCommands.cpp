@@ -161,9 +161,8 @@ int RunGridWords(frmDTMgrid& grid, const std::string& words, SurfaceModelTools& 
     double llx = 0, lly = 0, urx = 0, ury = 0;
     tools.Views().GETEXTENTS(llx, lly, urx, ury);
     const int written = grid.Generate(llx, lly, urx, ury, MainModelLevels);
+    // Typed, no second program is started: the window's question is not asked.
     tools.Feedback(std::to_string(written) + " exported to " + grid.txtFileSaveAs);
-    // Headless no second program is started: the answer is only logged.
-    VN5::ShowMessage(frmDTMgrid::DoneQuestion(written), vb::YesNo);
     return written;
 }
 

@@ -212,6 +212,37 @@ TEST(AtsWindows, RecorderAndLinkOnScreen) {
 namespace vn::compute {
 namespace {
 
+// Without windows the recorder reads its simulation only: with none set up,
+// no simulation file, or no start trigger, "startats" records nothing and
+// fails saying why, before its new project replaces the one open (the sound
+// twin of each, the simulation recorded, is the test below).
+TEST(AtsCommand, HeadlessWithNothingToRecordFailsBeforeANewProject) {
+    struct Case {
+        const char* settings;
+        bool simulation, trigger;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"", true, true, "ATS: 0 points recorded: no instrument is linked"},
+        {"[ATS]\r\nSIM=1\r\n", false, true, "sample.xyz is missing or empty"},
+        {"[ATS]\r\nSIM=1\r\n", true, false, "Start.txt is not there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        vn::test::TempAppFolder folder;
+        folder.write("config/varnel/varnel.ini", c.settings);
+        if (c.simulation) folder.write("data/sample.xyz", "1,1000.000,2000.000,50.000\r\n");
+        if (c.trigger) folder.write("data/DM-cal/Start.txt", "1");
+        const vn::test::ProgramRun run = vn::test::RunScenario(folder, "compute/startats");
+        EXPECT_EQ(run.status, 1) << run.output << run.errors;
+        EXPECT_NE(run.output.find("startats failed: ATS: 0 points recorded: "), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("no new project was started"), std::string::npos) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(folder.dataRoot() + "/ATSrun.VN5"));
+    }
+}
+
 TEST(AtsCommand, HeadlessRunRecordsTheSimulationAndSavesTheRun) {
     vn::test::TempAppFolder folder;
     folder.write("config/varnel/varnel.ini", "[ATS]\r\nSIM=1\r\n");

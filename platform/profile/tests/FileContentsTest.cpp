@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -50,6 +53,55 @@ TEST_F(WholeFiles, WhatCannotBeReadIsRefusedWithItsReason) {
         EXPECT_FALSE(vn::files::ReadWholeFile(c.path, &error)) << c.path;
         EXPECT_EQ(error, c.path + c.reason);
     }
+}
+
+// The system's own folders are no full disk: writing there is refused saying
+// what they are.
+TEST_F(WholeFiles, TheSystemsOwnFoldersAreNamedNotTakenForAFullDisk) {
+    for (const char* path : {"/proc/x.VN5", "/proc/self/x.dxf"}) {
+        const std::string why = vn::files::WhyUnwritable(path);
+        EXPECT_NE(why.find("one of the system's own"), std::string::npos) << path << ": " << why;
+        EXPECT_EQ(why.find("full"), std::string::npos) << path << ": " << why;
+    }
+    EXPECT_EQ(vn::files::WhyUnwritable((dir / "x.VN5").string()), "");
+}
+
+// A write in progress leaves a mark in the marks' folder naming its hidden
+// temporary file, gone once the write is done; a mark whose program has ended
+// (a write killed half-way) takes its temporary file with it at the next
+// start, and a running program's write is left alone.
+TEST_F(WholeFiles, AWriteKilledHalfWayLeavesNoTemporaryFileBeyondTheNextStart) {
+    const fs::path marks = dir / "TEMP", target = dir / "out" / "grid.xyz";
+    fs::create_directories(marks);
+    fs::create_directories(target.parent_path());
+    vn::files::MarkWritesIn(marks.string());
+    std::vector<fs::path> during;
+    ASSERT_TRUE(vn::files::ReplaceFileContentsWith(target.string(), [&](const vn::files::ContentSink& sink) {
+        for (const auto& entry : fs::directory_iterator(marks)) during.push_back(fs::read_symlink(entry));
+        sink("1,2,3\r\n");
+    }));
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during[0].parent_path(), target.parent_path());
+    EXPECT_TRUE(during[0].filename().string().starts_with(".grid.xyz."));
+    EXPECT_TRUE(fs::is_empty(marks));
+
+    // A program that has ended (a child waited for) and one still running (this one).
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    int status = 0;
+    ::waitpid(ended, &status, 0);
+    const fs::path killed = target.parent_path() / ".grid.xyz.Ab12Cd",
+                   running = target.parent_path() / ".grid.xyz.Zz99Yy";
+    std::ofstream(killed) << "half a grid";
+    std::ofstream(running) << "a grid on its way";
+    fs::create_symlink(killed, marks / (".write-" + std::to_string(ended) + "-1-Ab12Cd"));
+    fs::create_symlink(running, marks / (".write-" + std::to_string(::getppid()) + "-1-Zz99Yy"));
+    EXPECT_EQ(vn::files::RemoveAbandonedWrites(), 1);
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_EQ(std::distance(fs::directory_iterator(marks), fs::directory_iterator()), 1);
+    vn::files::MarkWritesIn("");
 }
 
 } // namespace

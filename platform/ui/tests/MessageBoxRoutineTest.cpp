@@ -48,6 +48,20 @@ TEST_F(HeadlessMessages, AnswersInOrderThenDefaultsWithLogLines) {
     EXPECT_EQ(log.entries[3].text, "Message [Tool]: Delete? -> No (default, no answers left)");
 }
 
+// A message with one button asks nothing: it takes no answer, and the
+// question after it takes the first.
+TEST_F(HeadlessMessages, AMessageThatAsksNothingTakesNoAnswer) {
+    vn::ui::AnswerQueue::Instance().Set({"No"});
+    for (const int buttons : {int{vb::OKOnly}, vb::OKOnly + vb::Exclamation, vb::OKOnly + vb::Information})
+        EXPECT_EQ(VN5::ShowMessage("Cannot start the viewer (the file is written)", buttons), vb::OK);
+    EXPECT_EQ(vn::ui::AnswerQueue::Instance().Remaining(), 1u);
+    EXPECT_EQ(VN5::ShowMessage("Save changes?", vb::YesNo), vb::No);
+    ASSERT_EQ(log.entries.size(), 4u);
+    EXPECT_EQ(
+        log.entries[0].text,
+        "Message [Orlith Varnel]: Cannot start the viewer (the file is written) (shown; it asks nothing)");
+}
+
 TEST_F(HeadlessMessages, AnswerThatIsNoButtonOfTheSetTakesTheDefault) {
     vn::ui::AnswerQueue::Instance().Set({"Retry", "maybe"});
     EXPECT_EQ(VN5::ShowMessage("Save?", vb::YesNo), vb::Yes);

@@ -313,5 +313,28 @@ TEST(RoadScripts, TheCommitTakesThePreviewOfTheRoadAsItIsAndOnlyOnce) {
         EXPECT_EQ(PolylinesOn(folder.root() + "/moved.dxf", layer).size(), 1u) << layer;
 }
 
+// A commit whose new survey is not drawn ("Append new 'Survey' points to
+// drawing" answered No) keeps the preview as the road strings' drawing: the
+// drawing exported then, and after a triangulation, shows each road string
+// once, and a reprocess draws the survey's strings in its place, still once.
+TEST(RoadScripts, ACommitWhoseSurveyIsNotDrawnKeepsTheRoadDrawn) {
+    TempAppFolder folder;
+    for (const char* file : {"road.xgd", "road.vgd"})
+        std::filesystem::copy_file(vn::test::TestDataPath(std::string("day/") + file),
+                                   folder.root() + "/" + file);
+    std::filesystem::create_directories(folder.dataRoot() + "/Templates");
+    std::filesystem::copy_file(vn::test::TestDataPath("day/TEMPLATE1.TPD"),
+                               folder.dataRoot() + "/Templates/TEMPLATE1.TPD");
+    folder.write("a.answers", "Yes\r\nNo\r\n");
+    folder.write("kept.scr", "new\r\nroads\r\nroads importxgd road.xgd\r\nroads tab 2\r\nroads build\r\n"
+                             "roads commit\r\nsaveas kept.dxf\r\ntoolfulltri\r\nsaveas modelled.dxf\r\n"
+                             "reprocess\r\nsaveas redrawn.dxf\r\n");
+    const ProgramRun run = vn::test::RunProgram(folder, "--headless --script kept.scr --answers a.answers");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    for (const char* dxf : {"kept.dxf", "modelled.dxf", "redrawn.dxf"})
+        for (const char* layer : {"L-Edge", "L-Kerb", "L-Verge", "R-Edge", "R-Kerb", "R-Verge"})
+            EXPECT_EQ(PolylinesOn(folder.root() + "/" + dxf, layer).size(), 1u) << dxf << " " << layer;
+}
+
 } // namespace
 } // namespace vn::roads

@@ -236,6 +236,7 @@ TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
     roads.hosts.turnDrawingIntoFeatures = [&] {
         ++converted;
         alignmentShown = Count("EraseLayer CL-ROAD") == 0 || Count("EraseLayer CL-TRAN") == 0;
+        return true;
     };
     // Nothing built (or the preview erased): no road string to commit. The
     // survey is not replaced by nothing: refused before the question.
@@ -288,6 +289,7 @@ TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
         convertedAt = cad.calls.size();
         deletedEarlierAt = Count("DeletebyHandle " + earlierHandle);
         EXPECT_EQ(Count("DeletebyHandle " + builtHandle), 0);
+        return true;
     };
     EXPECT_TRUE(roads.btnPrepareForModelling_Click());
     EXPECT_EQ(messages.messages.back().prompt,
@@ -299,6 +301,16 @@ TEST_F(Preview, TwoUsageRowsAreNeededAndCommitNeedsTheFeatureConversion) {
     // The drawn centre line and start points are no road strings: they are
     // gone before the conversion, so they are neither survey points nor set out.
     EXPECT_FALSE(alignmentShown);
+
+    // The new survey not drawn (its question answered No): the preview stays
+    // as the road's drawing.
+    auto kept = drawing.NewEntity<cadengine::PolylineEntity>();
+    kept->layer = "L-Edge";
+    MarkPreviewString(*kept, roads.PreviewMark());
+    const std::string keptHandle = drawing.Add(std::move(kept))->HandleString();
+    roads.hosts.turnDrawingIntoFeatures = [] { return false; };
+    EXPECT_TRUE(roads.btnPrepareForModelling_Click());
+    EXPECT_EQ(Count("DeletebyHandle " + keptHandle), 0);
 }
 
 // A surface control whose intercepts lie 100 m east of each given vertex, and

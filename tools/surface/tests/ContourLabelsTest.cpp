@@ -61,33 +61,52 @@ TEST_F(ContourLabelsTest, RedoWithoutLabelLinesOnlyEmptiesTheLabelLayer) {
     EXPECT_TRUE(Labels().empty());
 }
 
+// The tadpoles of the drawing.
+std::vector<const cadengine::InsertEntity*> Tadpoles(const cadengine::Document& drawing) {
+    std::vector<const cadengine::InsertEntity*> found;
+    for (const auto& entity : drawing.Model().entities)
+        if (const auto* insert = entity ? cadengine::As<cadengine::InsertEntity>(entity.get()) : nullptr;
+            insert && insert->layer == "$DTM-TADPOLES")
+            found.push_back(insert);
+    return found;
+}
+
 // A tadpole is the TADPOLE symbol between two picks on the model, pointing up
-// the slope. Without the symbol the command says so before a pick is asked or
-// the model is read (its report stays as it was) and draws nothing.
-TEST_F(ContourLabelsTest, TadpolesNeedTheirSymbolAndPointUphill) {
+// the slope. With no drawing of it in the user's symbol folder the one the
+// program ships is taken: its tail's tip lies at the lower pick and its head,
+// the end furthest from the tip, at the higher one, whichever way the line
+// was drawn.
+TEST_F(ContourLabelsTest, TheShippedTadpoleHasItsHeadUphill) {
     const std::string folder = Work("Symbols");
     std::filesystem::create_directories(folder);
     App().UserSettings.strSymbolsFolder = folder;
-    const auto tadpoles = [&] {
-        std::vector<const cadengine::InsertEntity*> found;
-        for (const auto& entity : cad.Control().Drawing().Model().entities)
-            if (const auto* insert = entity ? cadengine::As<cadengine::InsertEntity>(entity.get()) : nullptr;
-                insert && insert->layer == "$DTM-TADPOLES")
-                found.push_back(insert);
-        return found;
-    };
-    const std::string report = ReadFile(Work("SURFACE1.RPT"));
-    Pick({{60, 25}, {40, 25}});
-    try {
+    for (const auto& [from, to] : {std::pair<cadengine::Point3, cadengine::Point3>{{60, 25, 0}, {40, 25, 0}},
+                                   {{40, 25, 0}, {60, 25, 0}}}) {
+        Pick({{from.x, from.y}, {to.x, to.y}});
         tools->GetTadpolePoints();
-        ADD_FAILURE() << "a tadpole without its symbol was not refused";
-    } catch (const CommandRefused& refused) {
-        EXPECT_NE(refused.description().find("The symbol TADPOLE is not installed"), std::string::npos)
-            << refused.description();
     }
-    EXPECT_TRUE(tadpoles().empty());
-    EXPECT_EQ(ReadFile(Work("SURFACE1.RPT")), report);
+    const cadengine::Document& drawing = cad.Control().Drawing();
+    ASSERT_EQ(Tadpoles(drawing).size(), 2u);
+    for (const cadengine::InsertEntity* tadpole : Tadpoles(drawing)) {
+        const auto parts = tadpole->Explode(&drawing);
+        ASSERT_EQ(parts.size(), 1u);
+        const auto* outline = cadengine::As<cadengine::PolylineEntity>(parts[0].get());
+        ASSERT_NE(outline, nullptr);
+        EXPECT_TRUE(outline->IsClosed());
+        const cadengine::Point3 tip = outline->vertices.front().point;
+        double head = tip.x;
+        for (const auto& v : outline->vertices)
+            if (std::fabs(v.point.x - tip.x) > std::fabs(head - tip.x)) head = v.point.x;
+        EXPECT_NEAR(tip.x, 40, 1e-6); // the plane rises to the east
+        EXPECT_NEAR(head, 60, 1e-6);
+    }
+}
 
+// A TADPOLE drawing of the user's own replaces the shipped one.
+TEST_F(ContourLabelsTest, TheUsersTadpoleSymbolReplacesTheShippedOne) {
+    const std::string folder = Work("Symbols");
+    std::filesystem::create_directories(folder);
+    App().UserSettings.strSymbolsFolder = folder;
     cadengine::Document symbol;
     auto line = symbol.NewEntity<cadengine::PolylineEntity>();
     line->vertices = {{{0, -0.5, 0}}, {{0, 0.5, 0}}};
@@ -95,10 +114,15 @@ TEST_F(ContourLabelsTest, TadpolesNeedTheirSymbolAndPointUphill) {
     cadengine::SaveDrawing(symbol, folder + "/TADPOLE.VDF");
     Pick({{60, 25}, {40, 25}}); // drawn downhill: the symbol still points east, uphill
     tools->GetTadpolePoints();
-    ASSERT_EQ(tadpoles().size(), 1u);
-    EXPECT_NEAR(tadpoles()[0]->insertion.x, 50, 1e-9);
-    EXPECT_NEAR(tadpoles()[0]->xScale, 20, 1e-9);
-    EXPECT_NEAR(std::fabs(tadpoles()[0]->rotation), std::numbers::pi / 2, 1e-9);
+    const cadengine::Document& drawing = cad.Control().Drawing();
+    ASSERT_EQ(Tadpoles(drawing).size(), 1u);
+    const cadengine::InsertEntity& tadpole = *Tadpoles(drawing)[0];
+    EXPECT_NEAR(tadpole.insertion.x, 50, 1e-9);
+    EXPECT_NEAR(tadpole.xScale, 20, 1e-9);
+    EXPECT_NEAR(std::fabs(tadpole.rotation), std::numbers::pi / 2, 1e-9);
+    const auto parts = tadpole.Explode(&drawing);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(cadengine::As<cadengine::PolylineEntity>(parts[0].get())->vertices.size(), 2u);
 }
 
 } // namespace

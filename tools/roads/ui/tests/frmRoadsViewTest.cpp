@@ -167,7 +167,7 @@ TEST_F(RoadPane, RefusedEditsAndAnEmptyCommitLeaveTheRoadAsItWas) {
     Save(kTabHorizontal, "road_editor_refused_edit.png");
 
     int converted = 0;
-    roads.hosts.turnDrawingIntoFeatures = [&] { ++converted; };
+    roads.hosts.turnDrawingIntoFeatures = [&] { return ++converted > 0; };
     messages.answers = {vb::Yes};
     const size_t asked = messages.messages.size();
     editor->View()->Tabs()->setCurrentIndex(kTabTemplates);

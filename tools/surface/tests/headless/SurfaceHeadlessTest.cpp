@@ -459,6 +459,57 @@ TEST_F(SurfaceHeadlessTest, ContoursExportedAfterAVolumeAreThoseExportedBeforeIt
     EXPECT_TRUE(after == before) << "the contours exported after the volume differ from those before it";
 }
 
+// The triangles of a drawing exported with the surface shown.
+std::size_t ExportedSurface(const std::string& path) {
+    cadengine::Document drawing;
+    cadengine::OpenDrawing(drawing, path);
+    std::size_t count = 0;
+    for (const auto& entity : drawing.Model().entities)
+        count += entity->Kind() == cadengine::EntityKind::Face3D && entity->layer == "$DTM-ON";
+    return count;
+}
+
+// The surface shown goes into a drawing exported, which names its file and
+// keeps the layer the user draws on as its current layer (not the last layer
+// the capture of the surface made). A split takes the drawing's entities out
+// of it, the surface stays shown: exported after the split, and after the
+// project saved then is opened again, the drawing still holds the surface.
+TEST_F(SurfaceHeadlessTest, ADrawingExportedHoldsTheSurfaceShownAlsoAfterASplit) {
+    const std::string project = Project();
+    fs::create_directories(folder.root() + "/tiles");
+    folder.write("split.scr", "tri\r\nclayer KERBS\r\nsaveas Whole.dxf\r\nsplitdwg tiles/g,500\r\n"
+                              "saveas Split.dxf\r\nsave\r\n");
+    const vn::test::ProgramRun split =
+        vn::test::RunProgram(folder, "--headless --script split.scr " + project);
+    ASSERT_EQ(split.status, 0) << split.output << split.errors;
+    EXPECT_NE(split.output.find("Exported OK: Whole.dxf"), std::string::npos) << split.output;
+    const std::string whole = ReadAll(folder.root() + "/Whole.dxf");
+    EXPECT_NE(whole.find("$CLAYER\r\n  8\r\nKERBS\r\n"), std::string::npos) << whole.substr(0, 2000);
+    folder.write("reopened.scr", "saveas Reopened.dxf\r\n");
+    const vn::test::ProgramRun reopened =
+        vn::test::RunProgram(folder, "--headless --script reopened.scr " + project);
+    ASSERT_EQ(reopened.status, 0) << reopened.output << reopened.errors;
+    const std::size_t faces = ExportedSurface(folder.root() + "/Whole.dxf");
+    EXPECT_GT(faces, 50u);
+    for (const char* dxf : {"Split.dxf", "Reopened.dxf"})
+        EXPECT_EQ(ExportedSurface(folder.root() + "/" + dxf), faces) << dxf;
+}
+
+// Headless, the answers are the questions': a message that only tells (no
+// file viewer to show the export) and the grid's question whether to open the
+// grid in another program, which a run without windows does not ask, take no
+// line; the datum the volume asks for after them is the first answer.
+TEST_F(SurfaceHeadlessTest, MessagesThatAskNothingTakeNoAnswer) {
+    const std::string project = Project();
+    folder.write("asks.scr", "tri\r\nexportxyz ground.xyz\r\ndtmgrid interval=20 file=grid.xyz\r\nvol\r\n");
+    folder.write("asks.answers", "12.5\r\n");
+    const vn::test::ProgramRun run =
+        vn::test::RunProgram(folder, "--headless --script asks.scr --answers asks.answers " + project);
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Volume to 12.500m"), std::string::npos) << run.output << run.errors;
+    EXPECT_EQ(run.errors.find("Open Grid File in new Varnel instance?"), std::string::npos) << run.errors;
+}
+
 // The surface display goes with the project: saved with triangles shown and
 // contours hidden, opened again, it is saved once more the same (opening used
 // to switch both off).

@@ -331,7 +331,7 @@ TEST_F(SurveyFollowTest, BreaklineFlagsSetOrClearedAfterTheSurfaceAreTheModelsCo
     };
     for (const Case& c : {Case{"brk", breakline, true}, Case{"nobrk", plain, false}}) {
         SCOPED_TRACE(c.keyword);
-        Run(bank, {c.keyword, "vol 11", "save"}, {"OK"}, kBankTop);
+        Run(bank, {c.keyword, "vol 11", "save"}, {}, kBankTop);
         const std::vector<double> volumes = Volumes(Run(bank, {"vol 11", "tri", "vol 11"}).output);
         ASSERT_EQ(volumes.size(), 2u);
         EXPECT_EQ(volumes[0], std::round(c.volume)) << "at once";
@@ -346,7 +346,7 @@ TEST_F(SurveyFollowTest, BreaklineFlagsSetOrClearedAfterTheSurfaceAreTheModelsCo
 // breakline as a model made afresh without T2 has it, at once and after "tri".
 TEST_F(SurveyFollowTest, ErasingABreaklineShotClosesTheBreaklineOverIt) {
     const std::string bank = Bank();
-    Run(bank, {"brk", "save"}, {"OK"}, kBankTop);
+    Run(bank, {"brk", "save"}, {}, kBankTop);
     Run(bank, {"tri", "save"});
     const std::vector<Shot> left = {kBank[0], kBank[2], kBank[3], kBank[4], kBank[5],
                                     kBank[6], kBank[7], kBank[8], kBank[9]};
@@ -368,7 +368,7 @@ TEST_F(SurveyFollowTest, AShotRecodedOffABreaklineLeavesItAndTheTriangleEditsSta
     const std::string bank = Bank(true);
     std::vector<Shot> shots = kBank;
     shots[1].y = 1;
-    Run(bank, {"brk", "save"}, {"OK"}, {"0,0", "8,1", "16,0", "24,0"});
+    Run(bank, {"brk", "save"}, {}, {"0,0", "8,1", "16,0", "24,0"});
     Run(bank, {"tri", "trieach", "save"}, {}, {"21,-1.5"});
     Run(bank, {"trihide", "save"});
     const double afresh = CgalVolume(shots, {{0, 2}, {2, 3}}, 11);
