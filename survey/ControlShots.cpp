@@ -10,6 +10,7 @@
 #include "core/SettingsStore.h"
 #include "core/TwipRect.h"
 #include "core/VbNumber.h"
+#include "SurveyControl.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "survey/hosts/Computations.h"
@@ -141,4 +142,14 @@ bool frmGrids::ExternalComps(bool showDialog) {
             feedback("Control OK");
         return result;
     });
+}
+
+bool frmGrids::ComputeAgainOnNewControl() {
+    const std::vector<std::string> given = SurveyControl(gridRAW).GivenSinceComputed();
+    if (given.empty()) return false;
+    std::string names;
+    for (const std::string& name : given) names += (names.empty() ? "" : ", ") + name;
+    feedback("The control changed since the survey was computed (" + names +
+             " given coordinates since): the survey is computed again on it");
+    return ExternalComps(false);
 }

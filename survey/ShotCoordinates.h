@@ -11,11 +11,13 @@
 // the drawing to tell of a moved point.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ModelPointNumbers.h"
 #include "OrlithGrid.h"
+#include "SurveyControl.h"
 #include "core/QivPoints.h"
 #include "frmGridsRawRows.h"
 
@@ -43,11 +45,18 @@ public:
 
     // Walks the raw rows from the top (a single shot: from its set-up) and writes
     // the coordinates of every, the selected or the single shot; the set-up in
-    // force at the end. A set-up without coordinates stands at its provisional
-    // position ((n + 1) x 500, 1000, 100) where no set-up of the survey has
-    // coordinates (a survey in its own frame); beside set-ups that have them its
-    // shots are left without coordinates. Either way the walk names those
-    // set-ups in the feedback, and a walk over many shots also in a message.
+    // force at the end. A shot stands where its observations and the control put
+    // it. Where the survey has no control at all (no set-up with coordinates, no
+    // point of known coordinates: a survey in its own frame) a set-up without
+    // coordinates stands at its provisional position ((n + 1) x 500, 1000, 100)
+    // and its circle as read. Beside control, a set-up without coordinates, or
+    // one whose circle neither the computations' correction nor an observation
+    // to a point of known coordinates orients, leaves its shots without
+    // coordinates; and while stations of the network were given coordinates
+    // after the survey was last computed, no shot is computed from set-ups that
+    // stand on the earlier control: their shots keep the places they have until
+    // the survey is computed again. The walk names all of these in the
+    // feedback, and a walk over many shots also in a message.
     StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly,
                                     HandPlaced handPlaced = HandPlaced::Kept);
     void DoCoordinateShotsNow(int singleRow, bool selectedOnly, HandPlaced handPlaced = HandPlaced::Kept) {
@@ -105,12 +114,30 @@ private:
     struct WalkReport {
         std::string kept;
         int keptCount = 0;
-        bool ownFrame = false;           // no set-up of the survey has coordinates
+        bool ownFrame = false;           // the survey has no control at all
         std::vector<std::string> setups; // each once ("S1 (500.000,1000.000,100.000)" in its own frame)
         int shots = 0;
+        std::vector<std::string> unoriented; // set-ups with coordinates whose circle nothing orients
+        int unorientedShots = 0;
+        std::vector<std::string> given; // stations given coordinates since the survey was computed
+        int notAgain = 0;               // shots not computed again from the earlier control
         void MetSetupWithout(const std::string& name, const Qivutils::pt3d& provisional, bool inOwnFrame);
+        void MetUnoriented(const std::string& name);
+        bool LeftOut() const { return (!setups.empty() && !ownFrame) || !unoriented.empty(); }
     };
     void tell(const WalkReport& report, bool single, bool allRows);
+    // The circle correction of a set-up from its observation of a point of known
+    // coordinates on a control row; none when the row observes no such point.
+    static std::optional<double> backsightOrientation(const OrlithGrid& raw, const WalkColumns& c, int row,
+                                                      const StationSetup& setup, const SurveyControl& control);
+    // The set-up in force where a shot is met.
+    struct Walked {
+        const StationSetup& setup;
+        const std::string& name;
+        bool placed, oriented;
+    };
+    bool placedByItsSetup(const WalkColumns& c, int row, const Walked& at, bool ownFrame,
+                          const SurveyControl& control, WalkReport& report);
     // Whether a set-up of the survey has coordinates.
     bool anySetupPlaced() const;
     // The set-ups without coordinates above a row.
