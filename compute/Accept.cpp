@@ -412,8 +412,8 @@ void AskTolFailuresHeadless(Computation& c, const std::string& text, bool, bool 
 namespace {
 
 // The stations accepting left without coordinates, named in the feedback and in
-// a message: those the observations do not fix to the fixed stations, and
-// those no observation placed.
+// a message: those the observations do not fix to the fixed stations, each
+// group with what its observations lack, and those no observation placed.
 void TellStationsLeftWithout(Computation& c, const std::vector<std::string>& undetermined) {
     const std::unordered_set<std::string> notFixed(undetermined.begin(), undetermined.end());
     std::vector<std::string> unplaced;
@@ -425,10 +425,15 @@ void TellStationsLeftWithout(Computation& c, const std::vector<std::string>& und
         return text;
     };
     std::string note;
-    if (!undetermined.empty())
+    if (!undetermined.empty()) {
         note = "The stations " + names(undetermined) +
-               " are not fixed to the fixed stations by the observations (an angle without a distance, or "
-               "joined to no fixed station): they were left without coordinates, not given assumed ones. ";
+               " are not fixed to the fixed stations by the observations, and were left without coordinates, "
+               "not given assumed ones: ";
+        std::string groups;
+        for (const UndeterminedGroup& group : WhyUndetermined(c))
+            groups += (groups.empty() ? "" : "; ") + names(group.stations) + ", " + group.why;
+        note += groups + ". ";
+    }
     if (!unplaced.empty())
         note += "The stations " + names(unplaced) +
                 " are placed by no observation: they were left without "
