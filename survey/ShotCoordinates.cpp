@@ -319,7 +319,7 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                 if (const std::string_view correction = rawView(row, c.haPlus); !correction.empty()) {
                     setup.Orientation = Qivutils::DMSToRad(correction);
                     oriented = true;
-                } else if (!oriented && setupPlaced && !ownFrame()) {
+                } else if (!oriented && setupPlaced && control().HasControl()) {
                     if (const std::optional<double> o = backsightOrientation(raw_, c, row, setup, control()))
                         setup.Orientation = *o, oriented = true;
                 }
@@ -337,10 +337,11 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
 }
 
 // Whether a shot computed from its observations is placed by its set-up: not
-// where the set-up stands nowhere beside control, or its circle is oriented by
-// nothing, or the control changed since the survey was computed (its shots then
-// keep the places they have). A shot the observations and the control do not
-// place loses any coordinates it had.
+// where the set-up stands nowhere beside other set-ups or control, or its
+// circle is oriented by nothing beside control (a survey without control takes
+// its circle as read, the assumed bearing), or the control changed since the
+// survey was computed (its shots then keep the places they have). A shot the
+// observations and the control do not place loses any coordinates it had.
 bool ShotCoordinator::placedByItsSetup(const WalkColumns& c, int row, const Walked& at, bool ownFrame,
                                        const SurveyControl& control, WalkReport& report) {
     if (!control.GivenSinceComputed().empty()) {
@@ -352,7 +353,7 @@ bool ShotCoordinator::placedByItsSetup(const WalkColumns& c, int row, const Walk
         report.MetSetupWithout(at.name, at.setup.Position, ownFrame);
         ++report.shots;
         if (ownFrame) return true;
-    } else if (!at.oriented && !ownFrame) {
+    } else if (!at.oriented && control.HasControl()) {
         report.MetUnoriented(at.name);
     } else {
         return true;

@@ -45,18 +45,20 @@ public:
 
     // Walks the raw rows from the top (a single shot: from its set-up) and writes
     // the coordinates of every, the selected or the single shot; the set-up in
-    // force at the end. A shot stands where its observations and the control put
-    // it. Where the survey has no control at all (no set-up with coordinates, no
-    // point of known coordinates: a survey in its own frame) a set-up without
-    // coordinates stands at its provisional position ((n + 1) x 500, 1000, 100)
-    // and its circle as read. Beside control, a set-up without coordinates, or
-    // one whose circle neither the computations' correction nor an observation
-    // to a point of known coordinates orients, leaves its shots without
-    // coordinates; and while stations of the network were given coordinates
-    // after the survey was last computed, no shot is computed from set-ups that
-    // stand on the earlier control: their shots keep the places they have until
-    // the survey is computed again. The walk names all of these in the
-    // feedback, and a walk over many shots also in a message.
+    // force at the end. A shot stands where its observations and the control
+    // put it. In a survey without control (no point of known coordinates) a
+    // set-up's circle is taken as read where the computations gave it no
+    // correction (the assumed bearing), and where no set-up has coordinates
+    // either (a survey in its own frame) a set-up without coordinates stands at
+    // its provisional position ((n + 1) x 500, 1000, 100). Otherwise a set-up
+    // without coordinates leaves its shots without coordinates, and so, beside
+    // control, does one whose circle neither the computations' correction nor
+    // its observation of a point of known coordinates orients. While stations of
+    // the network were given coordinates after the survey was last computed, no
+    // shot is computed from the set-ups that stand on the earlier control: the
+    // shots keep the places they have until the survey is computed again. The
+    // walk names all of these in the feedback, and a walk over many shots also
+    // in a message.
     StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly,
                                     HandPlaced handPlaced = HandPlaced::Kept);
     void DoCoordinateShotsNow(int singleRow, bool selectedOnly, HandPlaced handPlaced = HandPlaced::Kept) {
