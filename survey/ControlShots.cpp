@@ -10,6 +10,7 @@
 #include "core/SettingsStore.h"
 #include "core/TwipRect.h"
 #include "core/VbNumber.h"
+#include "ShotPlaces.h"
 #include "SurveyControl.h"
 #include "frmGrids.h"
 #include "frmLib.h"
@@ -133,7 +134,11 @@ bool frmGrids::ExternalComps(bool showDialog) {
         } else {
             feedback("Processing Control...");
             if (!computations_) throw std::runtime_error("the survey computations are not available");
+            // The stations the accepted run moves reach the surface model now:
+            // the shots' re-coordination after it sees them already moved.
+            const ShotPlaces before(gridRAW, Shots().HasSurfaceModel());
             result = computations_->StartComputations(showDialog);
+            Shots().PassPlacesToModel(before.Changed(gridRAW));
         }
         gridRAW.Columns().SetWidth(0, kRawKindColumnWidth);
         if (hasControl && !result)

@@ -3,6 +3,7 @@
 #include "FieldCodeSelfTest.h"
 #include "LibraryEditor.h"
 #include "SelectionSync.h"
+#include "ShotPlaces.h"
 #include "ShotSelection.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
@@ -170,14 +171,17 @@ void DrawStations(frmGrids& grids, const std::vector<int>& rawRows) {
 void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
                             std::function<void()> afterComputations) {
     table.Register("importstn", [&grids](const std::string& file) {
+        const ShotPlaces before(grids.gridRAW, grids.Shots().HasSurfaceModel());
         const StationFileRun run = grids.Stations().ImportStns(Qivutils::PathArgument(file));
         if (run.path.empty()) throw vn::CommandRefused(vn::kInputRefused, run.why + ": no stations imported");
         Feedback("Stations imported from " + run.path + ": " + std::to_string(run.stations) + " (" +
                  std::to_string(run.added) + " new, " + std::to_string(run.stations - run.added) +
                  " already in the survey)");
         // A survey already drawn shows its stations at once; one not drawn yet
-        // draws them with the rest (the import or reprocess that follows).
+        // draws them with the rest (the import or reprocess that follows). The
+        // surface model takes the new places of the rows the file moved (a shot's too).
         if (SurveyIsDrawn(grids.gridFeat)) DrawStations(grids, run.rawRows);
+        grids.Shots().PassPlacesToModel(before.Changed(grids.gridRAW));
     });
     table.Register("exportstn", [&grids](const std::string&) {
         const StationFileRun run = grids.Stations().ExportStns();
