@@ -455,14 +455,12 @@ void btnAccept_Click_Handler(Computation& c) {
                                  kCrLf + "Do you really want to accept the current coordinates?",
                              vb::YesNo + vb::Information, "Varnel Computations") == vb::No)
             return;
+        // The raw grid is touched only once the results are accepted: a run
+        // sent back or cancelled leaves it as it was, its marks included.
         Grid& raw = c.Raw();
-        BlackenRaw(raw);
         std::string summary = ToleranceSummary(c);
         ShowDialog(c, summary, false, false);
-        if (!c.run.bAccepted) {
-            BlackenRaw(raw);
-            return;
-        }
+        if (!c.run.bAccepted) return;
         // What the observations do not fix to the fixed stations is left
         // without coordinates; everything determined is accepted.
         const std::vector<std::string> undeterminedList = UndeterminedStations(c);
@@ -471,6 +469,7 @@ void btnAccept_Click_Handler(Computation& c) {
             c.run.bAccepted = false;
             return;
         }
+        BlackenRaw(raw); // the marks of an earlier run go; this run's failures turn their rows red
         WriteObservations(c, undetermined);
         WriteCoordinates(c, undetermined);
         c.run.bWrittenBack = true;

@@ -500,7 +500,13 @@ int ShotCoordinator::sendPlace(int featureRow) {
     if (rawRow <= 0) return -1;
     const int point = modelPoint(surface_.surfaceFile, featureRow);
     if (point < 0) return -1;
-    const std::string xyz = ModelPosition(raw_.TextMatrix(rawRow, rawCol("373839")));
+    const std::string text = raw_.TextMatrix(rawRow, rawCol("373839"));
+    // A shot left without coordinates stands nowhere: it leaves the triangles.
+    if (text.empty())
+        return surface_.surface->SetPointSetting2(surface_.surfaceFile, point, TesselHost::kPointDTM, "0") > 0
+                   ? 1
+                   : 0;
+    const std::string xyz = ModelPosition(text);
     return surface_.surface->SetPointSetting2(surface_.surfaceFile, point, TesselHost::kPointPosition, xyz) !=
                    0
                ? 1

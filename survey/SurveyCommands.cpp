@@ -193,8 +193,16 @@ void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
     table.Register("select", [&grids](const std::string& a) { Select(grids, a); });
     // The control computations on the raw grid, then what follows a run (the
     // accepted control moves the detail shots only when they are reprocessed).
+    // A run cancelled accepted nothing: the command did nothing and fails,
+    // leaving the undo list as it was.
     auto computations = [&grids, afterComputations](const std::string&) {
-        if (grids.ExternalComps(true) && afterComputations) afterComputations();
+        if (grids.ExternalComps(true)) {
+            if (afterComputations) afterComputations();
+        } else if (RawRows::HasKind(grids.gridRAW, kKindSetup) || RawRows::HasKind(grids.gridRAW, kKindLevel)) {
+            throw vn::CommandRefused(vn::kInputRefused,
+                                     "the computations were cancelled: no coordinates were accepted, nothing "
+                                     "changed");
+        }
     };
     table.Register("comps", computations);
     table.Register("trav", computations);
