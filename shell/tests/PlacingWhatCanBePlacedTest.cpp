@@ -171,15 +171,68 @@ TEST_F(PlacingWhatCanBePlaced, ASurveyWithNoCoordinatesStandsAtTheProvisionalPos
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("Import stopped: the computations were cancelled"), std::string::npos)
         << run.output;
-    EXPECT_NE(
-        run.errors.find("No set-up of the survey has coordinates: the set-ups S1 (500.000,1000.000,100.000)"),
-        std::string::npos)
+    EXPECT_NE(run.errors.find("The survey has no control: the set-ups S1 (500.000,1000.000,100.000)"),
+              std::string::npos)
         << run.errors;
     const std::map<std::string, Point> points = Export("own.xyz");
     // 1001 is shot from S1, 15.6 m away.
     ASSERT_TRUE(points.count("1001")) << Joined(Names(points));
     EXPECT_LT(std::hypot(points.at("1001").x - 500, points.at("1001").y - 1000), 16.0);
     for (const char* station : {"S1", "S2", "S3", "S4", "S5"}) EXPECT_FALSE(points.count(station)) << station;
+}
+
+// Two stations known from a station file and a set-up S3 that observes one of
+// them (testdata/compute/one-setup.gsi): the computations name S3 for what its
+// observations lack, and the import, "comps" and "reprocess" leave it and its
+// three shots without coordinates, never at provisional places beside the
+// control. Its station file imported later, "reprocess" computes the survey
+// again on it and orients S3 from its back-sight: the shots stand at their truth.
+TEST_F(PlacingWhatCanBePlaced, ASetUpBesideControlStandsWhereItsObservationsPutItOrNowhere) {
+    for (const char* file : {"one-setup.gsi", "one-setup-control.stn", "one-setup-s3.stn"})
+        folder.write(file, TempAppFolder::read(TestDataPath(std::string("compute/") + file)));
+    const ProgramRun run =
+        Run("new\r\nimportstn one-setup-control.stn\r\nimport one-setup.gsi\r\ncomps\r\n"
+            "reprocess\r\nexportxyz left.xyz\r\nimportstn one-setup-s3.stn\r\nreprocess\r\n"
+            "exportxyz placed.xyz\r\n",
+            "No\r\nNo\r\nNo\r\nNo\r\n");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.errors.find("S3, tied to one known station only (S2): it could stand anywhere round it"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(
+        run.errors.find("The set-ups S3 have no coordinates: 3 shots of theirs left without coordinates"),
+        std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("provisional"), std::string::npos) << run.errors;
+    EXPECT_EQ(Joined(Names(Export("left.xyz"))), "S1 S2");
+    EXPECT_NE(
+        run.output.find("The control changed since the survey was computed (S3 given coordinates since)"),
+        std::string::npos)
+        << run.output;
+    const std::map<std::string, Point> placed = Export("placed.xyz");
+    const std::map<std::string, Point> truth = {
+        {"3001", {1000, 2020}}, {"3002", {1010, 2015}}, {"3003", {1005, 2030}}, {"S3", {992.010, 2011.702}}};
+    for (const auto& [id, at] : truth) {
+        ASSERT_TRUE(placed.count(id)) << id << ": " << Joined(Names(placed));
+        EXPECT_LT(std::hypot(placed.at(id).x - at.x, placed.at(id).y - at.y), 0.002) << id;
+    }
+}
+
+// The day's field file computed in its own frame (no station file), then its
+// control imported and "reprocess": the survey is computed again on the control
+// and every point stands where the sound twin (the station file first) puts it,
+// never at its own-frame place beside the control.
+TEST_F(PlacingWhatCanBePlaced, ASurveyInItsOwnFrameTiedToControlLaterIsComputedAgainOnIt) {
+    folder.write("site.gsi", TempAppFolder::read(TestDataPath("day/site.gsi")));
+    const ProgramRun twin = Run("new\r\nimportstn control.stn\r\nimport site.gsi\r\nexportxyz twin.xyz\r\n");
+    ASSERT_EQ(twin.status, 0) << twin.output << twin.errors;
+    const ProgramRun run = Run(
+        "new\r\nimport site.gsi\r\nimportstn control.stn\r\nreprocess\r\nexportxyz tied.xyz\r\n", "Yes\r\n");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    const std::map<std::string, Point> sound = Export("twin.xyz"), tied = Export("tied.xyz");
+    EXPECT_EQ(Joined(Names(tied)), Joined(Names(sound)));
+    for (const auto& [id, at] : sound)
+        if (tied.count(id)) EXPECT_LT(std::hypot(tied.at(id).x - at.x, tied.at(id).y - at.y), 0.002) << id;
 }
 
 } // namespace
