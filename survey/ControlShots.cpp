@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ShotPlaces.h"
+#include "SurveyControl.h"
 #include "core/AppGlobals.h"
 #include "core/QivText.h"
 #include "core/SettingsStore.h"
 #include "core/TwipRect.h"
 #include "core/VbNumber.h"
-#include "ShotPlaces.h"
-#include "SurveyControl.h"
 #include "frmGrids.h"
 #include "frmLib.h"
 #include "survey/hosts/Computations.h"

@@ -166,30 +166,33 @@ void ShotCoordinator::tell(const WalkReport& report, bool single, bool allRows) 
                  report.kept + (report.keptCount > 10 ? ", ..." : ""));
     std::vector<std::string> notes;
     if (report.notAgain > 0)
-        notes.push_back("The control changed since the survey was computed (" + Joined(report.given) +
-                        " given coordinates since): " + Counted(report.notAgain, "shot was", "shots were") +
-                        " not computed again from stations that stand on the earlier control. Run the "
-                        "computations (\"comps\"; \"reprocess\" runs them first) to compute the survey on the "
-                        "new control");
+        notes.push_back(
+            "The control changed since the survey was computed (" + Joined(report.given) +
+            " given coordinates since): " + Counted(report.notAgain, "shot was", "shots were") +
+            " not computed again from stations that stand on the earlier control. Run the "
+            "computations (\"comps\"; \"reprocess\" runs them first) to compute the survey on the "
+            "new control");
     if (!report.setups.empty())
-        notes.push_back(report.ownFrame
-                            ? "The survey has no control: the set-ups " + Joined(report.setups) +
-                                  " stand at provisional positions, and " +
-                                  Counted(report.shots, "shot is", "shots are") +
-                                  " coordinated from there. Import the stations' coordinates (\"importstn\") "
-                                  "or run the computations (\"comps\"), then \"reprocess\", to place them"
-                            : "The set-ups " + Joined(report.setups) + " have no coordinates: " +
-                                  Counted(report.shots, "shot", "shots") +
-                                  " of theirs left without coordinates. Import the stations' coordinates "
-                                  "(\"importstn\") or run the computations (\"comps\"), then \"reprocess\", to "
-                                  "place them");
+        notes.push_back(
+            report.ownFrame
+                ? "The survey has no control: the set-ups " + Joined(report.setups) +
+                      " stand at provisional positions, and " +
+                      Counted(report.shots, "shot is", "shots are") +
+                      " coordinated from there. Import the stations' coordinates (\"importstn\") "
+                      "or run the computations (\"comps\"), then \"reprocess\", to place them"
+                : "The set-ups " + Joined(report.setups) +
+                      " have no coordinates: " + Counted(report.shots, "shot", "shots") +
+                      " of theirs left without coordinates. Import the stations' coordinates "
+                      "(\"importstn\") or run the computations (\"comps\"), then \"reprocess\", to "
+                      "place them");
     if (!report.unoriented.empty())
-        notes.push_back("The set-ups " + Joined(report.unoriented) +
-                        " have coordinates but no orientation (no circle correction from the computations, and "
-                        "no observation of a point of known coordinates): " +
-                        Counted(report.unorientedShots, "shot", "shots") +
-                        " of theirs left without coordinates. Run the computations (\"comps\") or observe a "
-                        "known point from them");
+        notes.push_back(
+            "The set-ups " + Joined(report.unoriented) +
+            " have coordinates but no orientation (no circle correction from the computations, and "
+            "no observation of a point of known coordinates): " +
+            Counted(report.unorientedShots, "shot", "shots") +
+            " of theirs left without coordinates. Run the computations (\"comps\") or observe a "
+            "known point from them");
     for (const std::string& note : notes) {
         feedback(note);
         // A walk over many shots tells it where it cannot be missed.
@@ -198,11 +201,11 @@ void ShotCoordinator::tell(const WalkReport& report, bool single, bool allRows) 
     if (!allRows) return;
     const int leftOut = (report.ownFrame ? 0 : report.shots) + report.unorientedShots;
     if (leftOut > 0 || report.notAgain > 0)
-        feedback("Coordination done: " +
-                 (leftOut > 0 ? Counted(leftOut, "shot", "shots") + " left without coordinates" : "") +
-                 (leftOut > 0 && report.notAgain > 0 ? ", " : "") +
-                 (report.notAgain > 0 ? Counted(report.notAgain, "shot", "shots") + " not computed again"
-                                      : ""));
+        feedback(
+            "Coordination done: " +
+            (leftOut > 0 ? Counted(leftOut, "shot", "shots") + " left without coordinates" : "") +
+            (leftOut > 0 && report.notAgain > 0 ? ", " : "") +
+            (report.notAgain > 0 ? Counted(report.notAgain, "shot", "shots") + " not computed again" : ""));
     else if (!report.setups.empty())
         feedback("Coordination OK: provisional positions");
     else

@@ -131,7 +131,8 @@ private:
     // The circle correction of a set-up from its observation of a point of known
     // coordinates on a control row; none when the row observes no such point.
     static std::optional<double> backsightOrientation(const OrlithGrid& raw, const WalkColumns& c, int row,
-                                                      const StationSetup& setup, const SurveyControl& control);
+                                                      const StationSetup& setup,
+                                                      const SurveyControl& control);
     // The set-up in force where a shot is met.
     struct Walked {
         const StationSetup& setup;

@@ -198,7 +198,8 @@ void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
     auto computations = [&grids, afterComputations](const std::string&) {
         if (grids.ExternalComps(true)) {
             if (afterComputations) afterComputations();
-        } else if (RawRows::HasKind(grids.gridRAW, kKindSetup) || RawRows::HasKind(grids.gridRAW, kKindLevel)) {
+        } else if (RawRows::HasKind(grids.gridRAW, kKindSetup) ||
+                   RawRows::HasKind(grids.gridRAW, kKindLevel)) {
             throw vn::CommandRefused(vn::kInputRefused,
                                      "the computations were cancelled: no coordinates were accepted, nothing "
                                      "changed");

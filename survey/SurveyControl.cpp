@@ -26,8 +26,8 @@ bool Deleted(const OrlithGrid& raw, int row) {
 
 SurveyControl::SurveyControl(const OrlithGrid& raw) {
     const auto& columns = raw.Columns();
-    const int id = columns.Index("5"), x = columns.Index("38"), y = columns.Index("37"), z = columns.Index("39"),
-              xyz = columns.Index("373839");
+    const int id = columns.Index("5"), x = columns.Index("38"), y = columns.Index("37"),
+              z = columns.Index("39"), xyz = columns.Index("373839");
     const vn::grid::Grid& grid = raw.VSFlexgrid();
     auto text = [&](int row, int col) { return col > 0 ? grid.TextView(row, col) : std::string_view(); };
     std::unordered_set<std::string> network, given;

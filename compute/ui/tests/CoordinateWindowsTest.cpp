@@ -434,7 +434,8 @@ TEST(ComputationsCommand, CancelAtTheWarningAcceptsNothing) {
     EXPECT_NE(run.output.substr(comps, again - comps).find("Control OK"), std::string::npos) << run.output;
     const std::string cancelled = run.output.substr(again);
     EXPECT_NE(cancelled.find("Computations cancelled"), std::string::npos) << cancelled;
-    EXPECT_NE(cancelled.find("comps failed: the computations were cancelled"), std::string::npos) << cancelled;
+    EXPECT_NE(cancelled.find("comps failed: the computations were cancelled"), std::string::npos)
+        << cancelled;
     EXPECT_EQ(cancelled.find("Control OK"), std::string::npos) << cancelled;
     EXPECT_EQ(cancelled.find("\"comps\" emptied the undo list"), std::string::npos) << cancelled;
     EXPECT_EQ(run.output.find("undo failed"), std::string::npos) << run.output;
