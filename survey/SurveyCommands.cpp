@@ -5,6 +5,7 @@
 #include "SelectionSync.h"
 #include "ShotPlaces.h"
 #include "ShotSelection.h"
+#include "SurveyControl.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
@@ -182,6 +183,14 @@ void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
         // surface model takes the new places of the rows the file moved (a shot's too).
         if (SurveyIsDrawn(grids.gridFeat)) DrawStations(grids, run.rawRows);
         grids.Shots().PassPlacesToModel(before.Changed(grids.gridRAW));
+        // A computed survey's stations moved: it stands on its earlier control until computed again.
+        if (const std::vector<std::string> given = SurveyControl(grids.gridRAW).GivenSinceComputed();
+            !given.empty() && RawRows::HasKind(grids.gridRAW, kKindSetup)) {
+            std::string names;
+            for (const std::string& name : given) names += (names.empty() ? "" : ", ") + name;
+            Feedback("The survey's control changed (" + names +
+                     "): run \"comps\", or \"reprocess\", to compute the survey on it");
+        }
     });
     table.Register("exportstn", [&grids](const std::string&) {
         const StationFileRun run = grids.Stations().ExportStns();
