@@ -159,6 +159,40 @@ public:
         }
         free.stationFile = at.id + "," + Fixed3(at.e) + "," + Fixed3(at.n) + "," + Fixed3(at.z) + "\r\n";
     }
+    // One set-up, on the station `at`, that observes the station `backsight`
+    // and the shots made from `firstObserved` on; the shots before them
+    // written as coordinate records (known points, as a rover records them)
+    // ahead of it, and the stations before `at` in the station file: no
+    // set-up stands on a known station.
+    SiteSurvey AmongKnownPoints(std::size_t at, std::size_t backsight, std::size_t firstObserved) {
+        SiteSurvey survey;
+        survey.stations = stations_;
+        survey.shots = shots_;
+        auto mm = [](double metres) { return std::to_string(std::llround(metres * 1000)); };
+        for (std::size_t i = 0; i < firstObserved && i < shots_.size(); ++i) {
+            const TruePoint& p = shots_[i];
+            survey.rawFile += (i ? "*" : "") + GsiWord(11, "....", p.id) + " " + GsiWord(71, "....", p.code) +
+                              " " + GsiWord(81, "..00", mm(p.e)) + " " + GsiWord(82, "..00", mm(p.n)) + " " +
+                              GsiWord(83, "..00", mm(p.z)) + " \r\n";
+        }
+        const TruePoint& station = stations_[at];
+        const double orientation = Uniform(0, 2 * kPi);
+        survey.rawFile += "*" + GsiWord(11, "....", station.id) + " " + GsiWord(84, "...0", "0") + " " +
+                          GsiWord(85, "...0", "0") + " " + GsiWord(86, "...0", "0") + " " +
+                          GsiWord(88, "...0", "1500") + " \r\n";
+        survey.rawFile += Reading(station, 1.5, orientation, stations_[backsight], 1.5);
+        for (std::size_t i = firstObserved; i < shots_.size(); ++i) {
+            survey.rawFile += Reading(station, 1.5, orientation, shots_[i], 1.5);
+            survey.setupOf[shots_[i].id] = station.id;
+        }
+        for (std::size_t i = 0; i < at; ++i) {
+            const TruePoint& s = stations_[i];
+            survey.stationFile += s.id + "," + Fixed3(s.e) + "," + Fixed3(s.n) + "," + Fixed3(s.z) + "\r\n";
+        }
+        return survey;
+    }
+    std::size_t ShotCount() const { return shots_.size(); }
+
     // A sight observed by angles alone, without a distance.
     void AngleOnly(int from, int to) { angleOnly_.insert({from, to}); }
 
@@ -363,17 +397,22 @@ void Undetermined(GeneratedSite& site, const std::vector<std::string>& setups) {
         if (std::find(setups.begin(), setups.end(), setup) != setups.end()) site.undetermined.push_back(shot);
 }
 
-// The fixed stations S1 and S2 observe each other; a third set-up S3 observes
-// S2 alone, angles and distance: it could stand anywhere round S2. Placed
-// later, S3's coordinates come in a station file of their own.
+// The fixed stations S1 and S2, with known points round them (coordinate
+// records, no set-up on either), and one set-up S3 that observes S2 alone,
+// angles and distance: it could stand anywhere round S2. Placed later, S3's
+// coordinates come in a station file of their own.
 void FixedBesideOne(GeneratedSite& site, std::mt19937& random, double size, bool placedLater) {
     const double e0 = 70000, n0 = 20000;
     SurveyMaker maker(random, e0, n0, Rolling);
     const std::vector<std::pair<double, double>> places = {{0, 0}, {80, 10}, {40, 75}};
     for (std::size_t i = 0; i < places.size(); ++i)
         maker.Station("S" + std::to_string(i + 1), places[i].first, places[i].second);
-    Around(maker, places, static_cast<int>(20 * size));
-    site.survey = maker.Observed({{0, 1}, {1, 0}, {2, 1}}, 2);
+    // Known points round S1 and S2 (no set-up stands on either), and S3's shots.
+    Around(maker, {places[0], places[1]}, static_cast<int>(20 * size));
+    const std::size_t known = maker.ShotCount();
+    Around(maker, {places[2]}, static_cast<int>(20 * size));
+    site.survey = maker.AmongKnownPoints(2, 1, known);
+    site.knownPoints = true;
     const TruePoint& s3 = site.survey.stations[2];
     if (placedLater)
         site.survey.laterStationFile =

@@ -12,8 +12,9 @@
 // flat area); control reached only by a traverse from two fixed stations; a
 // site at E 500 000, N 6 000 000 with every level below zero; two sites
 // whose stations share their names (S1, S2 ... at other places), to be
-// merged into one project; fixed stations beside a set-up S3 that observes
-// one of them only (no observation determines it); the same with S3's
+// merged into one project; fixed stations and known points (coordinate
+// records, no set-up on a known station) beside a set-up S3 that observes one
+// of the stations only (no observation determines it); the same with S3's
 // coordinates given later by a station file of their own; a traverse
 // surveyed in its own frame (no station file at first) and tied to its
 // control afterwards; and a traverse T1 - T2 between the fixed stations S1
@@ -83,6 +84,9 @@ struct GeneratedSite {
     // How far a computed point may stand from its truth: the readings are exact
     // to 0.1" and 1 mm.
     double tolerance = 0.005;
+    // Known points beside the stations (coordinate records of the raw file):
+    // the station file alone is not the whole of the site's control.
+    bool knownPoints = false;
     // The stations and shots no observation places (the set-ups the
     // observations do not determine, and their shots): the program leaves them
     // without coordinates and names them.

@@ -268,7 +268,7 @@ void Walker::WriteMovedStation(const std::string& line) {
     std::ofstream("moved.stn", std::ios::binary) << moved;
 }
 
-void Walker::FollowTruth(const Step& step, std::optional<Truth>& truth) {
+void Walker::FollowTruth(const Step& step, std::optional<Truth>& truth) const {
     if (!truth) return;
     if (step.line.rfind("movestation ", 0) == 0) {
         std::istringstream words(step.line.substr(std::string("movestation ").size()));
@@ -276,8 +276,10 @@ void Walker::FollowTruth(const Step& step, std::optional<Truth>& truth) {
         words >> id >> by;
         double de = 0, dn = 0, dz = 0;
         std::sscanf(by.c_str(), "%lf,%lf,%lf", &de, &dn, &dz);
-        // One station moved apart from the rest: the survey computed on it is no longer the site.
-        if (id != "*") return truth.reset();
+        // One station moved apart from the rest, or the stations apart from the
+        // known points: the survey computed on them is no longer the site.
+        const ProjectKind& kind = KindNamed(openKind_);
+        if (id != "*" || (kind.site && kind.site->knownPoints)) return truth.reset();
         truth->de += de, truth->dn += dn, truth->dz += dz;
     } else if (step.Keyword() == "transform" && step.picks.size() >= 2) {
         // The survey moved as the first pair of picks moves (the pairs a translation).

@@ -82,8 +82,9 @@ private:
     // The station file written again with the station moved ("*": every station).
     void WriteMovedStation(const std::string& line);
     // The truth a step leaves: moved with the survey (a transform, every
-    // station moved), gone when the step moved the site's control apart.
-    static void FollowTruth(const Step& step, std::optional<Truth>& truth);
+    // station moved), gone when the step moved the site's control apart (one
+    // station, or the stations without the site's known points).
+    void FollowTruth(const Step& step, std::optional<Truth>& truth) const;
     void EndOfWalkChecks(const Walk& walk, const ProjectState& now, std::vector<std::string>& problems);
 
     const Recipes* recipes_;
