@@ -101,9 +101,11 @@ TEST_F(TruthCheckTest, NamesEachFaultPlantedInTheProject) {
         {"a shot left without coordinates and named by nothing",
          [&] {
              OrlithGrid& raw = walker().Program().program->Grids().gridRAW;
-             raw.SetTextMatrix(ShotsOf("S1").front(), raw.Columns().Index("373839"), "");
+             const std::vector<int> shots = ShotsOf("S3");
+             ASSERT_FALSE(shots.empty());
+             raw.SetTextMatrix(shots.front(), raw.Columns().Index("373839"), "");
          },
-         "is left without coordinates and not named (nor its set-up S1)"},
+         "is left without coordinates and not named (nor its set-up S3)"},
     };
     for (const Plant& plant : plants) {
         SCOPED_TRACE(plant.fault);
