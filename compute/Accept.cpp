@@ -45,13 +45,21 @@ void SetRawRowColour(Grid& raw, int row, std::int32_t colour) {
         raw.SetCell(CellSetting::ForeColor, row, 1, row, raw.Cols() - 1, GridValue(int{colour}));
 }
 
+// Only the cells that carry a colour other than black are written: a cell
+// without one already shows black, and giving each cell of a large raw grid
+// its own black widened every row to every column (a gigabyte at 900,000 shots).
 void BlackenRaw(Grid& raw) {
     if (raw.Cols() <= 1) return;
     constexpr int kRowsPerTurn = 4096; // a large raw grid is blackened a block of rows at a time
-    for (int first = raw.FixedRows(); first < raw.Rows(); first += kRowsPerTurn) {
-        vn::KeepWindowAlive();
-        const int last = std::min(first + kRowsPerTurn, raw.Rows()) - 1;
-        raw.SetCell(CellSetting::ForeColor, first, 1, last, raw.Cols() - 1, GridValue(int{0}));
+    std::vector<int> coloured;
+    for (int row = raw.FixedRows(); row < raw.Rows(); ++row) {
+        if ((row - raw.FixedRows()) % kRowsPerTurn == 0) vn::KeepWindowAlive();
+        coloured.clear();
+        const auto& cells = raw.RowAt(row).cells;
+        for (std::size_t col = 1; col < cells.size(); ++col)
+            if (const auto& props = cells[col].props; props && props->foreColor.value_or(0) != 0)
+                coloured.push_back(static_cast<int>(col));
+        for (int col : coloured) raw.SetCell(CellSetting::ForeColor, row, col, row, col, GridValue(int{0}));
     }
 }
 

@@ -581,14 +581,23 @@ namespace {
 // from, so that a surveyor sees which control the results stand on.
 void FixedStations(Computation& c, HtmlPage& page) {
     const Grid& stations = c.tables.STNGrid;
+    std::vector<int> heldRows;
+    std::vector<std::string> heldNames;
+    for (int row = 1; row < stations.Rows(); ++row)
+        if (const StationStatus held(stations.TextView(row, StnStatus));
+            held.IsPlanFixed() || held.HasHeightMark()) {
+            heldRows.push_back(row);
+            heldNames.push_back(stations.TextMatrix(row, StnName));
+        }
+    const std::unordered_map<std::string, std::string> sources = FixedStationSources(c.Raw(), heldNames);
     std::string rows;
-    for (int row = 1; row < stations.Rows(); ++row) {
+    for (std::size_t k = 0; k < heldRows.size(); ++k) {
         vn::KeepWindowAlive();
+        const int row = heldRows[k];
         const std::string status = stations.TextMatrix(row, StnStatus);
-        if (const StationStatus held(status); !held.IsPlanFixed() && !held.HasHeightMark()) continue;
-        const std::string name = stations.TextMatrix(row, StnName);
-        std::string source = FixedStationSource(c.Raw(), name);
-        if (source.empty()) source = "accepted by an earlier run";
+        const std::string& name = heldNames[k];
+        const auto found = sources.find(name);
+        const std::string source = found != sources.end() ? found->second : "accepted by an earlier run";
         auto coordinate = [&](int col) {
             const double value = CellNumber(stations, row, col);
             return value == kNoValue ? std::string() : vb::FormatFixed(value, 3);

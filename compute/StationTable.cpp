@@ -8,6 +8,8 @@
 #include "core/VbNumber.h"
 #include "core/VnError.h"
 
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace vn::compute::modVarnelComps {
@@ -114,22 +116,27 @@ void AddStation(Computation& c, int rawRow) {
     });
 }
 
-std::string FixedStationSource(const Grid& raw, const std::string& name) {
-    const int idCol = raw.Columns().Index("5"), xCol = raw.Columns().Index("38");
+std::unordered_map<std::string, std::string> FixedStationSources(const Grid& raw,
+                                                                 const std::vector<std::string>& names) {
+    std::unordered_map<std::string, std::string> sources;
+    const int idCol = raw.Columns().Index("5");
+    if (idCol < 0 || names.empty()) return sources;
+    const std::unordered_set<std::string> wanted(names.begin(), names.end());
+    const int xCol = raw.Columns().Index("38"), yCol = raw.Columns().Index("37"),
+              zCol = raw.Columns().Index("39");
+    auto cell = [&raw](int row, int col) { return col < 0 ? std::string_view() : raw.TextView(row, col); };
+    int head = -1; // the group (raw data file) of the rows walked: its heading row
     for (int row = 1; row < raw.Rows(); ++row) {
-        if (idCol < 0 || vb::Trim(raw.TextMatrix(row, idCol)) != name) continue;
-        if (RawCell(raw, row, "38").empty() && RawCell(raw, row, "37").empty() &&
-            RawCell(raw, row, "39").empty())
-            continue;
-        if (xCol >= 0) {
-            std::string noted = raw.Cell(vn::grid::CellSetting::Data, row, xCol).Text();
-            if (!noted.empty()) return noted;
-        }
-        for (int head = row; head >= 1; --head)
-            if (raw.Outline().Level(head) == 1) return "raw data " + raw.TextMatrix(head, 1);
-        return "raw data";
+        if (raw.Outline().Level(row) == 1) head = row;
+        if (cell(row, xCol).empty() && cell(row, yCol).empty() && cell(row, zCol).empty()) continue;
+        const std::string name = vb::Trim(raw.TextMatrix(row, idCol));
+        if (!wanted.count(name) || sources.count(name)) continue;
+        std::string noted =
+            xCol >= 0 ? raw.Cell(vn::grid::CellSetting::Data, row, xCol).Text() : std::string();
+        if (noted.empty()) noted = head >= 1 ? "raw data " + raw.TextMatrix(head, 1) : "raw data";
+        sources.emplace(name, std::move(noted));
     }
-    return {};
+    return sources;
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include "Computation.h"
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace vn::compute {
 
@@ -20,10 +22,13 @@ int StationRow(Computation& c, const std::string& name);
 StnInfo GetStnInfo(Computation& c, const std::string& name);
 // Enters the station of a raw row (set-up, station-information or control row).
 void AddStation(Computation& c, int rawRow);
-// Where a held station's coordinates came from, for the report: the source
-// noted on the first raw row that holds them (a station file), else the raw
-// data file of that row's group; "" when no raw row of the station holds any.
-std::string FixedStationSource(const vn::grid::Grid& raw, const std::string& name);
+// Where held stations' coordinates came from, for the report: for each name,
+// the source noted on the first raw row of the station that holds them (a
+// station file), else the raw data file of that row's group; a name that no
+// raw row holds coordinates for is not in the answer. One pass over the raw
+// grid answers for every name.
+std::unordered_map<std::string, std::string> FixedStationSources(const vn::grid::Grid& raw,
+                                                                 const std::vector<std::string>& names);
 // Writes a station; kNoValue leaves a value unchanged, an empty status the status.
 void UpdateStation(Computation& c, const std::string& name, double E, double N, double Z,
                    const std::string& status, double ellMajor = kNoValue, double ellMinor = kNoValue,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
+#include <vector>
 
 #include "DrawingWalk.h"
 #include "GenerationErrors.h"
@@ -46,9 +48,7 @@ int ChangePropagation::walkMatches(const std::string& match, const std::string& 
     if (remove) {
         // Deleting a dependant may have removed rows of its own (a pattern's
         // parts), moving the rest up: the rows are found again before they go.
-        std::vector<int> left = depends_.RowsNaming(match);
-        std::sort(left.begin(), left.end());
-        for (auto row = left.rbegin(); row != left.rend(); ++row) depends_.RemoveRow(*row);
+        depends_.RemoveRows(depends_.RowsNaming(match)); // in one pass
     }
     cad_.Redraw();
     return changed;
@@ -91,12 +91,15 @@ int ChangePropagation::groupRow(const std::string& feature) const {
     return -1;
 }
 
-// A node row with every row below it, undone as one change of the tree.
+// A node row with every row below it, in one pass over the rows after them
+// (a feature of many points moved the rest of the tree once, not once a row),
+// undone as one change of the tree.
 void ChangePropagation::removeNode(int row) {
     OrlithGrid& feat = grids_.gridFeat;
     const WholeGridChange oneUndo(feat);
-    for (int last = feat.VSFlexgrid().Outline().NodeSubtreeEnd(row) - 1; last >= row; --last)
-        feat.RemoveItem(last);
+    std::vector<int> rows(static_cast<std::size_t>(feat.VSFlexgrid().Outline().NodeSubtreeEnd(row) - row));
+    std::iota(rows.begin(), rows.end(), row);
+    feat.RemoveItems(rows);
 }
 
 void ChangePropagation::RemoveFeature(const std::string& feature) {
@@ -139,11 +142,11 @@ void ChangePropagation::FullDeleteSpecificFeature(int stringRow) {
 void ChangePropagation::RedoAllFeature(const std::string& feature, const std::string& selectionChange) {
     vn::Guarded("RedoAllFeature", errors::RedoAllFeature, [&] {
         const WholeGridChange depends(grids_.gridDepends), featureDepends(grids_.gridFeatDepends);
-        const std::map<int, std::string> marks = modelMarksByRawRow();
         const std::map<int, std::string> strings = breaklineStringsByRawRow();
         grids_.Selection().MarkRAWFeatureCodeAsSelected(feature, true);
         grids_.Selection().AdjustSelectionSet(selectionChange);
         grids_.Selection().MatchRawGridSelectionInFeatGrid();
+        const std::map<int, std::string> marks = modelMarksOfSelectedShots();
         RemoveFeature(feature);
         grids_.CreateFeatureGrid(false);
         grids_.Selection().MatchRawGridSelectionInFeatGrid();
@@ -195,12 +198,18 @@ void ChangePropagation::followBreaklineStrings(const std::map<int, std::string>&
     if (SurfaceTools* tools = grids_.GetSurfaceTools()) tools->MakeModelAfresh();
 }
 
-std::map<int, std::string> ChangePropagation::modelMarksByRawRow() const {
+// Only the shots the rebuild takes (the selected raw rows) are asked after it:
+// a mark kept for every point of a large survey cost more than the rebuild.
+std::map<int, std::string> ChangePropagation::modelMarksOfSelectedShots() const {
     std::map<int, std::string> marks;
     const SurveyRows& rows = walk_.Rows();
-    for (int row = 1; row < rows.Feat().Rows(); ++row)
-        if (rows.Feat().Outline().Level(row) == kPointLevel)
-            marks.emplace(rows.RawRow(row), std::string(rows.Cell(row, FieldOrder.FeatModel)));
+    const OrlithGrid& raw = grids_.gridRAW;
+    for (int row = 1; row < rows.Feat().Rows(); ++row) {
+        if (rows.Feat().Outline().Level(row) != kPointLevel) continue;
+        const int shot = rows.RawRow(row);
+        if (shot > 0 && shot < raw.Rows() && raw.IsSelected(shot))
+            marks.emplace(shot, std::string(rows.Cell(row, FieldOrder.FeatModel)));
+    }
     return marks;
 }
 
@@ -209,18 +218,17 @@ std::map<int, std::string> ChangePropagation::modelMarksByRawRow() const {
 // again): the model follows each point whose cell changed, triangulated again
 // once (a triangulation writes the model's report afresh: none when nothing changed).
 void ChangePropagation::sendChangedModelStates(const std::map<int, std::string>& before) {
-    ShotCoordinator shots = grids_.Shots();
     const SurveyRows& rows = walk_.Rows();
-    bool sent = false;
+    std::vector<int> changed;
     for (int row : SelectionSync::SelectedRows(grids_.gridFeat)) {
         if (grids_.gridFeat.RowOutlineLevel(row) != kPointLevel) continue;
         const auto old = before.find(rows.RawRow(row));
-        if (old != before.end() && old->second != rows.Cell(row, FieldOrder.FeatModel)) {
-            sent = shots.UpdateBXYStatus(row, TesselHost::kPointDTM) || sent;
-            shots.UpdateBXYStatus(row, TesselHost::kPointBreakline);
-        }
+        if (old != before.end() && old->second != rows.Cell(row, FieldOrder.FeatModel))
+            changed.push_back(row);
     }
-    if (sent) shots.TriangulateModelAgain();
+    ShotCoordinator shots = grids_.Shots();
+    if (shots.UpdateBXYStatuses(changed, {TesselHost::kPointDTM, TesselHost::kPointBreakline}) > 0)
+        shots.TriangulateModelAgain();
 }
 
 void ChangePropagation::UpdateAttribsOfNewFeature(int sourceStringRow) {

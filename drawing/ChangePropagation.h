@@ -55,7 +55,8 @@ private:
                     bool remove, bool once);
     int groupRow(const std::string& feature) const;
     void removeNode(int row);
-    std::map<int, std::string> modelMarksByRawRow() const;
+    // The Model cell of each selected shot's first point row, by raw row.
+    std::map<int, std::string> modelMarksOfSelectedShots() const;
     void sendChangedModelStates(const std::map<int, std::string>& before);
     // The string of each shot on a string with a breakline point (known by its
     // first shot's raw row and its number of shots), by raw row.

@@ -183,6 +183,8 @@ void DependsTable::RemoveRows(std::vector<int> rows) {
         if (now.dependants) dependants_.Remove(g, row);
     }
     grid_.RemoveItems(rows);
+    if (now.masters) masters_.RowsRemoved(rows);
+    if (now.dependants) dependants_.RowsRemoved(rows);
     writePosition_ = std::max(writePosition_ - static_cast<int>(rows.size()), 0); // "-" for each
     keep({now.masters, now.dependants, false}); // the line index holds row numbers, which moved
 }
@@ -190,13 +192,17 @@ void DependsTable::RemoveRows(std::vector<int> rows) {
 // The rows of the handle's dependants, recursively, each entity deleted as
 // its row is found; a row is taken once, so that a cycle ends.
 void DependsTable::gatherDependantsOf(const std::string& handle, std::vector<int>& going,
-                                      std::unordered_set<int>& taken) {
+                                      std::unordered_set<int>& taken,
+                                      std::unordered_set<std::string>& deleted) {
     for (int row : RowsOfMaster(handle)) {
         if (!taken.insert(row).second) continue;
         going.push_back(row);
-        const std::string dependant(dependantAt(row));
+        // A dependant of many masters (a string's line, of each of its points)
+        // goes once, with its own dependants.
+        std::string dependant(dependantAt(row));
+        if (!deleted.insert(dependant).second) continue;
         cad_.DeletebyHandle(dependant);
-        gatherDependantsOf(dependant, going, taken);
+        gatherDependantsOf(dependant, going, taken, deleted);
     }
 }
 
@@ -208,10 +214,11 @@ void DependsTable::RemoveAllDependantsOf(const std::vector<std::string>& handles
     vn::Guarded("RemoveAllDepentantCAD", errors::RemoveAllDepentantCAD, [&] {
         std::vector<int> going;
         std::unordered_set<int> taken;
+        std::unordered_set<std::string> deleted;
         for (const std::string& handle : handles) {
-            if (handle.empty()) continue;
+            if (handle.empty() || !deleted.insert(handle).second) continue;
             cad_.DeletebyHandle(handle);
-            gatherDependantsOf(handle, going, taken);
+            gatherDependantsOf(handle, going, taken, deleted);
         }
         RemoveRows(std::move(going));
     });

@@ -116,7 +116,7 @@ private:
     std::string_view dependantAt(int row) const { return table().TextView(row, 1); }
     std::string_view detailsAt(int row) const { return table().TextView(row, 2); }
     void gatherDependantsOf(const std::string& handle, std::vector<int>& going,
-                            std::unordered_set<int>& taken);
+                            std::unordered_set<int>& taken, std::unordered_set<std::string>& deleted);
     std::vector<int> markedRows() const;
     void cutRows(int rows);
     // The indexes current now, kept current through a change of the table's own.

@@ -114,6 +114,15 @@ void DependsTableIndex::Remove(const vn::grid::Grid& grid, int row) {
     }
 }
 
+void DependsTableIndex::RowsRemoved(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    for (Entry& e : entries_) {
+        if (e.seen <= rows.front()) continue;
+        e.seen -=
+            static_cast<std::int32_t>(std::upper_bound(rows.begin(), rows.end(), e.seen) - rows.begin());
+    }
+}
+
 // Each entry of the handle's chain found in the grid again (and passed on
 // when its row holds another handle now); one whose row is gone leaves.
 std::vector<int> DependsTableIndex::Rows(const vn::grid::Grid& grid, std::string_view handle) {

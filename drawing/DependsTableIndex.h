@@ -32,6 +32,11 @@ public:
     // A row written (after its cells) or about to be removed (before).
     void Add(const vn::grid::Grid& grid, int row);
     void Remove(const vn::grid::Grid& grid, int row);
+    // Rows removed (their places before, ascending, each Removed before): the
+    // rows after them are seen where they now stand, so that a look-up after a
+    // large removal finds its row at once, not by a look round it as far as
+    // the rows removed above it.
+    void RowsRemoved(const std::vector<int>& rows);
     // The rows that hold the handle, in row order.
     std::vector<int> Rows(const vn::grid::Grid& grid, std::string_view handle);
     // Indexes of the same grid not current built again in one pass over its rows.

@@ -1,5 +1,6 @@
 // The reprocess pipeline: the stages a ReprocessStage selects, run in order,
 // with the grids and the drawing put back as they were when a stage fails.
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -236,16 +237,24 @@ void SurveyDrawing::rebuildFeatures(bool selectedOnly) {
 void SurveyDrawing::removePointRowsOfSelectedRaw() {
     if (FieldOrder.FeatRaw < 0) return;
     OrlithGrid& feat = grids_.gridFeat;
-    const WholeGridChange oneUndo(feat); // the rows of the tree go as one change
-    for (int raw = 1; raw < grids_.gridRAW.Rows(); ++raw) {
-        if (!grids_.gridRAW.IsSelected(raw)) continue;
-        const std::string rawText = std::to_string(raw);
-        for (int row = 1; row < feat.Rows(); ++row) {
-            if (feat.VSFlexgrid().TextView(row, FieldOrder.FeatRaw) != rawText) continue;
-            feat.RemoveItem(row);
-            break;
-        }
+    const OrlithGrid& raw = grids_.gridRAW;
+    // The first row naming each selected shot (its Raw cell its row number,
+    // written plainly), found in one pass over the tree and removed in another.
+    std::vector<bool> found(static_cast<std::size_t>(raw.Rows()), false);
+    std::vector<int> going;
+    for (int row = 1; row < feat.Rows(); ++row) {
+        const std::string_view text = feat.VSFlexgrid().TextView(row, FieldOrder.FeatRaw);
+        int shot = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), shot);
+        const bool plain = error == std::errc() && end == text.data() + text.size() && text.front() != '0';
+        if (!plain || shot < 1 || shot >= raw.Rows() || found[static_cast<std::size_t>(shot)] ||
+            !raw.IsSelected(shot))
+            continue;
+        found[static_cast<std::size_t>(shot)] = true;
+        going.push_back(row);
     }
+    const WholeGridChange oneUndo(feat); // the rows of the tree go as one change
+    feat.RemoveItems(going);
 }
 
 void SurveyDrawing::startElevation() {

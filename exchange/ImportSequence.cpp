@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <set>
 #include <vector>
 
@@ -219,7 +220,9 @@ bool ImportSequence::StartNewProjectWith(const vn::grid::Grid& before, int rowsB
     vn::grid::Grid restored = before;
     raw.VSFlexgrid().TakeContentsOf(std::move(restored));
     if (!NewSurvey()) return false;
-    for (int row = rowsBefore - 1; row >= 1; --row) imported.RemoveItem(row);
+    std::vector<int> old(static_cast<std::size_t>(std::max(rowsBefore - 1, 0)));
+    std::iota(old.begin(), old.end(), 1);
+    imported.RemoveItems(old); // in one pass, not the imported rows moved up once for each
     raw.VSFlexgrid().TakeContentsOf(std::move(imported));
     raw.Columns().SetWidth(0, kRawKindColumnWidth);
     MoveCopies(staging, vn::App().strWorkFolder);

@@ -293,7 +293,7 @@ std::string frmExports::saveRawGridToWorkFolder() {
         return grid;
     }
     vn::grid::Grid kept(raw.VSFlexgrid());
-    for (auto row = erased.rbegin(); row != erased.rend(); ++row) kept.RemoveItem(*row);
+    kept.RemoveItems(erased); // in one pass
     vn::grid::SaveGridFile(kept, grid);
     return grid;
 }

@@ -132,19 +132,27 @@ void FeatureFlags::GroupModelChange() {
         if (current < 0 || current >= feat_.Rows()) return;
         std::string model = feat_.TextMatrix(current, FieldOrder.FeatModel);
         ShotCoordinator shots(raw_, feat_, ports_.shell, surface_);
+        // The model takes each point's state whole (in or out, and whether the
+        // segment to the next point of its string is a breakline), the
+        // generated corners after the shot they were dumped after (the model's
+        // next points); every point's in one opening of the model.
+        std::vector<TesselHost::PointEdit> edits;
         for (int row : SelectionSync::SelectedRows(feat_)) {
             if (feat_.RowOutlineLevel(row) != kPointLevel) continue;
             feat_.SetTextMatrix(row, FieldOrder.FeatModel, model);
             survey::MarkTreeEdit(raw_, feat_, row, survey::TreeEdit::Model);
             if (!surfaceModelPresent()) continue;
-            // The model takes the point's state whole (in or out, and whether the
-            // segment to the next point of its string is a breakline); the
-            // generated corners follow the shot they were dumped after.
-            if (shots.UpdateBXYStatus(row, TesselHost::kPointDTM))
-                UpdateGeneratedCornerStatus(row, TesselHost::kPointDTM, dtmState(row));
-            if (shots.UpdateBXYStatus(row, TesselHost::kPointBreakline))
-                UpdateGeneratedCornerStatus(row, TesselHost::kPointBreakline, breaklineState(row));
+            const int point = shots.CurrentModelPoint(row);
+            if (point < 0) continue;
+            const std::size_t corners = static_cast<std::size_t>(generatedCorners(row));
+            for (int setting : {TesselHost::kPointDTM, TesselHost::kPointBreakline}) {
+                edits.push_back({point, setting, shots.ModelStateOf(row, setting)});
+                const std::string corner =
+                    setting == TesselHost::kPointDTM ? dtmState(row) : breaklineState(row);
+                edits.insert(edits.end(), corners, {-1, setting, corner});
+            }
         }
+        if (!edits.empty()) surface_.surface->SetPointSettings(surface_.modelFile, edits);
     });
 }
 
@@ -159,12 +167,16 @@ std::string FeatureFlags::breaklineState(int row) const {
     return feat_.TextMatrix(row, FieldOrder.FeatModel) == "2" ? "1" : "0";
 }
 
-void FeatureFlags::UpdateGeneratedCornerStatus(int row, int setting, const std::string& value) {
+int FeatureFlags::generatedCorners(int row) const {
     int method = vb::ClampedInt(vb::Val(feat_.TextMatrix(row, FieldOrder.FeatMethod)));
-    if (method == 0 || feat_.GetNodeRow(row, vn::grid::NodeNextSibling) >= 0) return;
-    int corners = method == kRectTwoPointsAndDim || method == kRectTwoPointsOrtho ? 2
-                  : method == kRectThreePoints                                    ? 1
-                                                                                  : 0;
+    if (method == 0 || feat_.GetNodeRow(row, vn::grid::NodeNextSibling) >= 0) return 0;
+    return method == kRectTwoPointsAndDim || method == kRectTwoPointsOrtho ? 2
+           : method == kRectThreePoints                                    ? 1
+                                                                           : 0;
+}
+
+void FeatureFlags::UpdateGeneratedCornerStatus(int row, int setting, const std::string& value) {
+    const int corners = generatedCorners(row);
     if (!surface_.surface || corners == 0) return;
     for (int i = 0; i < corners; ++i)
         surface_.surface->SetPointSetting2(surface_.modelFile, -1, setting, value);

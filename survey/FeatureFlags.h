@@ -51,6 +51,8 @@ private:
     void applyModelChangeOf(int row);
     std::vector<int> groupOf(int row) const;
     std::string dtmState(int row) const;
+    // The corners a rectangle string's last point row generated after it (0 for any other row).
+    int generatedCorners(int row) const;
     // A point's breakline state as the surface model takes it: 1 on, 0 off.
     std::string breaklineState(int row) const;
     bool surfaceModelPresent() const { return !surface_.modelFile.empty(); }

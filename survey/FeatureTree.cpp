@@ -635,9 +635,19 @@ void FeatureTreeBuilder::RemoveRawRows(std::vector<int> rows) {
                rows.end());
     if (rows.empty()) return;
     ModelPointNumbers::FollowRemovedRawRows(vn::App().strSurfaceFile, rows);
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        raw_.RemoveItem(*it);
-        ShiftRawRowRefs(*it + 1, -1);
+    // The rows go in one pass, and each point's reference drops once by the
+    // rows removed before it (not the whole tree read again for each row).
+    raw_.RemoveItems(rows);
+    const int rawCol = FieldOrder.FeatRaw;
+    for (int row = 1; row < feat_.Rows(); ++row) {
+        const double raw = vb::Val(feat_.VSFlexgrid().TextView(row, rawCol));
+        if (raw <= 0) continue;
+        // Each removed row r moved the references from r + 1 on.
+        const auto removedBefore =
+            std::upper_bound(rows.begin(), rows.end(), raw, [](double v, int r) { return v < r + 1.0; }) -
+            rows.begin();
+        if (removedBefore > 0)
+            feat_.SetTextMatrix(row, rawCol, vb::NumberText(raw - static_cast<double>(removedBefore)));
     }
 }
 

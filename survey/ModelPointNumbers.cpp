@@ -142,12 +142,20 @@ int ModelPointNumbers::NumberOf(const vn::grid::Grid& feat, int featureRow) cons
     const int raw = GridRows::LeadingInt(feat.TextView(featureRow, FieldOrder.FeatRaw));
     const auto found = byRaw_.find(raw);
     if (raw <= 0 || found == byRaw_.end()) return -1;
+    std::size_t before = 0; // point rows of the same shot above this one
+    if (found->second.size() > 1)
+        for (int row = feat.FixedRows(); row < featureRow; ++row)
+            if (feat.Outline().Level(row) == survey::kPointLevel &&
+                GridRows::LeadingInt(feat.TextView(row, FieldOrder.FeatRaw)) == raw)
+                ++before;
+    return NumberOfShot(featureRow, raw, before);
+}
+
+int ModelPointNumbers::NumberOfShot(int featureRow, int rawRow, std::size_t before) const {
+    if (!kept_) return featureRow;
+    const auto found = byRaw_.find(rawRow);
+    if (rawRow <= 0 || found == byRaw_.end()) return -1;
     const std::vector<int>& dumped = found->second;
     if (dumped.size() == 1) return dumped.front();
-    std::size_t before = 0; // point rows of the same shot above this one
-    for (int row = feat.FixedRows(); row < featureRow; ++row)
-        if (feat.Outline().Level(row) == survey::kPointLevel &&
-            GridRows::LeadingInt(feat.TextView(row, FieldOrder.FeatRaw)) == raw)
-            ++before;
     return before < dumped.size() ? dumped[before] : -1;
 }

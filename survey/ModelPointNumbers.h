@@ -6,6 +6,7 @@
 // numbers are kept beside the model by raw row ("<model>.PTN": a title line,
 // then "number,raw row" for each shot dumped), and an edit passes the model the
 // number its own shot was dumped under, however the rows moved since.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -60,6 +61,10 @@ public:
     // dumped for it); -1 when the model does not hold the shot (placed after the
     // dump, or a file that is not whole); the row itself when no numbers were kept.
     int NumberOf(const vn::grid::Grid& feat, int featureRow) const;
+    // The same for a walk over the feature rows in order that counts the point
+    // rows of each shot itself: the row of shot rawRow with `before` point rows
+    // of the same shot above it.
+    int NumberOfShot(int featureRow, int rawRow, std::size_t before) const;
 
 private:
     bool kept_ = false;

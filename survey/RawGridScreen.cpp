@@ -240,7 +240,7 @@ void RawGridScreen::mnuRawDeleteRow_Click() {
     std::sort(deleted.begin(), deleted.end());
     if (ShellServices* shell = vn::App().pShell) shell->DisableAllUndo();
     renumberRawRefs(deleted);
-    for (auto row = deleted.rbegin(); row != deleted.rend(); ++row) raw.RemoveItem(*row);
+    raw.RemoveItems(deleted); // in one pass over the rows after the first
     // Unrecorded, the deletion moved the rows the older undo rows name: replayed,
     // they would land on the wrong rows, so the history goes.
     raw.History().LoseHistory();

@@ -530,24 +530,38 @@ void ShotCoordinator::UpdateXYZStatus(int featureRow) {
 int ShotCoordinator::PassPlacesToModel(const std::vector<int>& rawRows) {
     return vn::Guarded("PassPlacesToModel", 1487, [&] {
         if (rawRows.empty() || !HasSurfaceModel()) return 0;
-        std::vector<bool> moved(static_cast<std::size_t>(raw_.Rows()), false);
+        const auto rows = static_cast<std::size_t>(raw_.Rows());
+        std::vector<bool> moved(rows, false);
         for (int row : rawRows)
             if (row > 0 && row < raw_.Rows()) moved[static_cast<std::size_t>(row)] = true;
-        int held = 0;
-        bool changed = false;
+        // Every place goes to the model in one opening of it. The point rows of
+        // each shot are counted on the way down, so that each finds the number
+        // it was dumped under without a walk from the top of its own.
+        const ModelPointNumbers& numbers = numbersOf(surface_.surfaceFile);
+        std::vector<std::uint32_t> pointRowsAbove(rows, 0);
+        std::vector<TesselHost::PointEdit> places;
+        const int xyzCol = rawCol("373839");
         for (int row = feat_.FixedRows(); row < feat_.Rows(); ++row) {
             if (feat_.RowOutlineLevel(row) != kPointLevel) continue;
             const int raw = FeatureRows::RawRowOf(feat_, raw_, row);
-            if (raw <= 0 || !moved[static_cast<std::size_t>(raw)]) continue;
-            const int sent = sendPlace(row);
-            held += sent >= 0;
-            changed = changed || sent > 0;
+            if (raw <= 0) continue;
+            const std::size_t above = pointRowsAbove[static_cast<std::size_t>(raw)]++;
+            if (!moved[static_cast<std::size_t>(raw)]) continue;
+            const int point = numbers.NumberOfShot(row, raw, above);
+            if (point < 0) continue;
+            places.push_back(
+                {point, TesselHost::kPointPosition, ModelPosition(raw_.TextMatrix(raw, xyzCol))});
         }
-        if (changed)
+        if (places.empty()) return 0;
+        const std::vector<std::int32_t> answers =
+            surface_.surface->SetPointSettings(surface_.surfaceFile, places);
+        // Any place that changed the model has it triangulated again, whichever
+        // shot it was.
+        if (std::any_of(answers.begin(), answers.end(), [](std::int32_t a) { return a != 0; }))
             surface_.surface->BatchTriangulate(surface_.surfaceFile, 0);
-        else if (CadEntitiesPort* cad = surface_.cad; cad && held > 0)
+        else if (CadEntitiesPort* cad = surface_.cad)
             cad->Redraw();
-        return held;
+        return static_cast<int>(places.size());
     });
 }
 
@@ -561,17 +575,55 @@ void ShotCoordinator::UpdateXYZStatusByRaw(int rawRow) {
 
 bool ShotCoordinator::UpdateBXYStatus(int featureRow, int setting) {
     return vn::Guarded("UpdateBXYStatus", 1488, [&] {
-        std::string mark = feat_.TextMatrix(featureRow, FieldOrder.FeatModel);
-        int value = setting == TesselHost::kPointDTM ? (mark == "1" || mark == "2") : mark == "2";
-        if (feat_.Cell(vn::grid::CellSetting::FontItalic, featureRow, FieldOrder.FeatID).AsBoolean())
-            value = 0;
-        return sendToCurrentModel(featureRow, setting, std::to_string(value));
+        return sendToCurrentModel(featureRow, setting, ModelStateOf(featureRow, setting));
     });
 }
 
 bool ShotCoordinator::TakeOutOfModel(int featureRow) {
     return vn::Guarded("UpdateBXYStatus", 1488,
                        [&] { return sendToCurrentModel(featureRow, TesselHost::kPointDTM, "0"); });
+}
+
+int ShotCoordinator::UpdateBXYStatuses(const std::vector<int>& featureRows,
+                                       const std::vector<int>& settings) {
+    return vn::Guarded("UpdateBXYStatus", 1488, [&] {
+        return sendStates(featureRows, settings,
+                          [&](int row, int setting) { return ModelStateOf(row, setting); });
+    });
+}
+
+int ShotCoordinator::TakeOutOfModel(const std::vector<int>& featureRows) {
+    return vn::Guarded("UpdateBXYStatus", 1488, [&] {
+        return sendStates(featureRows, {TesselHost::kPointDTM}, [](int, int) { return std::string("0"); });
+    });
+}
+
+int ShotCoordinator::CurrentModelPoint(int featureRow) {
+    if (!surface_.surface || !Qivutils::FileHasData(surface_.modelFile)) return -1;
+    return modelPoint(surface_.modelFile, featureRow);
+}
+
+std::string ShotCoordinator::ModelStateOf(int featureRow, int setting) const {
+    const std::string mark = feat_.TextMatrix(featureRow, FieldOrder.FeatModel);
+    int value = setting == TesselHost::kPointDTM ? (mark == "1" || mark == "2") : mark == "2";
+    if (feat_.Cell(vn::grid::CellSetting::FontItalic, featureRow, FieldOrder.FeatID).AsBoolean()) value = 0;
+    return std::to_string(value);
+}
+
+int ShotCoordinator::sendStates(const std::vector<int>& featureRows, const std::vector<int>& settings,
+                                const std::function<std::string(int, int)>& valueOf) {
+    const std::string& model = surface_.modelFile;
+    if (!surface_.surface || !Qivutils::FileHasData(model)) return 0;
+    std::vector<TesselHost::PointEdit> edits;
+    int held = 0;
+    for (int row : featureRows) {
+        const int point = modelPoint(model, row);
+        if (point < 0) continue;
+        ++held;
+        for (int setting : settings) edits.push_back({point, setting, valueOf(row, setting)});
+    }
+    if (!edits.empty()) surface_.surface->SetPointSettings(model, edits);
+    return held;
 }
 
 bool ShotCoordinator::sendToCurrentModel(int featureRow, int setting, const std::string& value) {
@@ -627,10 +679,14 @@ std::shared_ptr<const ModelPointNumbers> NumbersOf(const std::string& model) {
 
 } // namespace
 
-int ShotCoordinator::modelPoint(const std::string& model, int featureRow) {
+const ModelPointNumbers& ShotCoordinator::numbersOf(const std::string& model) {
     auto kept = numbers_.find(model);
     if (kept == numbers_.end()) kept = numbers_.emplace(model, NumbersOf(model)).first;
-    return kept->second->NumberOf(feat_.VSFlexgrid(), featureRow);
+    return *kept->second;
+}
+
+int ShotCoordinator::modelPoint(const std::string& model, int featureRow) {
+    return numbersOf(model).NumberOf(feat_.VSFlexgrid(), featureRow);
 }
 
 // Points whose attribute line carries offsets are recoordinated by their shots

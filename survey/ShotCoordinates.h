@@ -9,6 +9,7 @@
 // coordinate column (and the "HA+" and "373839" columns when missing). The shell
 // (may be null) takes feedback; the surface link names the surface model and
 // the drawing to tell of a moved point.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -98,9 +99,22 @@ public:
     // A shot's model state (setting 1, in or out; 2, breakline) passed to the
     // current model; false when there is no model or it does not hold the shot.
     bool UpdateBXYStatus(int featureRow, int setting);
+    // The same for many rows at once (an unerase of many, a rebuilt feature):
+    // each row's settings in the order given, all in one opening of the model;
+    // how many of the rows the model holds.
+    int UpdateBXYStatuses(const std::vector<int>& featureRows, const std::vector<int>& settings);
     // A shot about to go from the survey (its raw row removed) taken out of
     // the current model; false when there is no model or it does not hold it.
     bool TakeOutOfModel(int featureRow);
+    // Many shots about to go, taken out in one opening of the model; how many it held.
+    int TakeOutOfModel(const std::vector<int>& featureRows);
+    // For a caller that sends more than a shot's own states (a rectangle's
+    // generated corners after it): the number the current model knows the shot
+    // of a feature row by (-1 when there is no model or it does not hold it),
+    // and the row's state for setting 1 (in the model) or 2 (breakline) as its
+    // Model cell and its deleted mark give it ("1" or "0").
+    int CurrentModelPoint(int featureRow);
+    std::string ModelStateOf(int featureRow, int setting) const;
     // The current model triangulated again from its file, after its points'
     // states changed; nothing without a model.
     void TriangulateModelAgain();
@@ -164,8 +178,14 @@ private:
     // A shot's place sent to the project's model: -1 not held, 1 its triangles
     // are to be made again, 0 not.
     int sendPlace(int featureRow);
+    // The numbers kept beside a model, taken once per coordinator.
+    const ModelPointNumbers& numbersOf(const std::string& model);
     // The number the model knows the shot of a feature row by; -1 when it does not hold it.
     int modelPoint(const std::string& model, int featureRow);
+    // The settings of each row the current model holds sent in one opening;
+    // how many rows it holds.
+    int sendStates(const std::vector<int>& featureRows, const std::vector<int>& settings,
+                   const std::function<std::string(int, int)>& valueOf);
     // A setting of the shot's point sent to the current model; false when there
     // is none or it does not hold the shot.
     bool sendToCurrentModel(int featureRow, int setting, const std::string& value);

@@ -184,17 +184,20 @@ void SurveyEdits::RedrawPointsOfRows(const std::vector<int>& rawRows) {
     if (cad) cad->SETREDRAW(false);
     if (cad) cad->ProgressBarMax(double(rawRows.size()));
     int done = 0;
+    // Each shot's points found through the tree's point index, not a walk over
+    // the tree; the surface model takes every new level in one sending.
+    const FeaturePointIndex& points = FeaturePointIndex::Of(grids_.gridFeat, grids_.gridRAW);
     for (int raw : rawRows) {
         if (cad) cad->ProgressBarPercent(++done);
         const std::string xyz = grids_.gridRAW.TextMatrix(raw, FieldOrder.RawXYZ);
-        for (int row = 1; cad && row < grids_.gridFeat.Rows(); ++row)
-            if (vb::Val(grids_.gridFeat.TextMatrix(row, FieldOrder.FeatRaw)) == raw) {
-                const std::string handle = grids_.gridFeat.TextMatrix(row, FieldOrder.FeatHandle);
-                if (!handle.empty())
-                    cad->ChangeProperty(handle, "SETZ", Fixed3(Qivutils::CSVToPt3D(xyz).z), true);
-            }
-        grids_.Shots().UpdateXYZStatusByRaw(raw);
+        for (int row :
+             cad ? points.PointRowsOfRaw(grids_.gridFeat, grids_.gridRAW, raw) : std::vector<int>{}) {
+            const std::string handle = grids_.gridFeat.TextMatrix(row, FieldOrder.FeatHandle);
+            if (!handle.empty())
+                cad->ChangeProperty(handle, "SETZ", Fixed3(Qivutils::CSVToPt3D(xyz).z), true);
+        }
     }
+    grids_.Shots().PassPlacesToModel(rawRows);
     if (cad) {
         cad->ProgressBarPercent(0);
         cad->SETREDRAW(true);

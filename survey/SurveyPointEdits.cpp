@@ -98,18 +98,16 @@ bool UneraseSurveyRows(frmGrids& grids, const std::vector<SelectedShot>& points)
             for (int row = 1; row < feat.Rows(); ++row)
                 if (feat.RowOutlineLevel(row) == kPointLevel) rows.push_back(row);
         }
-        ShotCoordinator shots = grids.Shots();
-        bool modelled = false;
         for (int row : rows) {
             GridRows::SetItalic(feat, row, false);
             const int raw = int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)));
             if (raw > 0 && raw < grids.gridRAW.Rows()) GridRows::SetItalic(grids.gridRAW, raw, false);
-            // The shot goes back to the surface model as its Model cell says, as the
-            // erase took it out (the model holds it, erased, since it was made).
-            modelled = shots.UpdateBXYStatus(row, TesselHost::kPointDTM) || modelled;
-            shots.UpdateBXYStatus(row, TesselHost::kPointBreakline);
         }
-        if (modelled) shots.TriangulateModelAgain();
+        // The shots go back to the surface model as their Model cells say, as the
+        // erase took them out (the model holds them, erased, since it was made).
+        ShotCoordinator shots = grids.Shots();
+        if (shots.UpdateBXYStatuses(rows, {TesselHost::kPointDTM, TesselHost::kPointBreakline}) > 0)
+            shots.TriangulateModelAgain();
         ReprocessStringsOf(grids, rows);
         return !rows.empty();
     });
@@ -129,20 +127,20 @@ int KeepSelectedShots(frmGrids& grids, const std::vector<SelectedShot>& kept) {
         // go: the model knows them by raw row), triangulated again once.
         ShotCoordinator shots = grids.Shots();
         const std::set<int> going(removed.begin(), removed.end());
-        bool modelled = false;
+        std::vector<int> goingPoints;
         OrlithGrid& feat = grids.gridFeat;
         for (int row = 1; row < feat.Rows(); ++row)
             if (feat.RowOutlineLevel(row) == kPointLevel &&
                 going.count(int(vb::Val(feat.TextMatrix(row, FieldOrder.FeatRaw)))))
-                modelled = shots.TakeOutOfModel(row) || modelled;
-        if (modelled) shots.TriangulateModelAgain();
+                goingPoints.push_back(row);
+        if (shots.TakeOutOfModel(goingPoints) > 0) shots.TriangulateModelAgain();
         // The surface model knows its shots by raw row: its numbers follow the rows that stay.
         ModelPointNumbers::FollowRemovedRawRows(vn::App().strSurfaceFile, removed);
         // The rows kept are the selection, so that the tree built from them selects their points.
         for (int row = 1; row < raw.Rows(); ++row)
             if (raw.IsSelected(row) != (keeping.count(row) > 0))
                 raw.SetIsSelected(row, keeping.count(row) > 0);
-        for (auto row = removed.rbegin(); row != removed.rend(); ++row) raw.RemoveItem(*row);
+        raw.RemoveItems(removed); // in one pass over the rows after the first
         return static_cast<int>(removed.size());
     });
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 #include "BatterIntercept.h"
 #include "DifferenceModel.h"
@@ -453,23 +454,59 @@ int32_t CTesselCtrl::SetPointSetting2(const std::string& szModel, int32_t lPtID,
             FailWithCode(m, kModelNotOpened);
             return -1;
         }
-        const int32_t pent = AddressPoint(m, lPtID);
-        // A point's link copies leave, come back and move with it: left behind,
-        // an erased point would stay in the model where its copy stands.
-        const std::vector<int32_t> copies = pent > 0 && (iSet == kPointModelled || iSet == kPointPosition)
-                                                ? LinkCopiesOf(m, pent)
-                                                : std::vector<int32_t>{};
-        // The next triangulation follows the points changed (LocalRetriangulation.h).
-        if (std::getenv("VN_TESSEL_TRACE"))
-            std::fprintf(stderr, "Tessel: point %d (%d) setting %d in %s\n", static_cast<int>(lPtID),
-                         static_cast<int>(pent), static_cast<int>(iSet), set.Spelled("TRI").c_str());
-        if (pent > 0) NotePointChange(m, set, pent);
-        for (int32_t copy : copies) NotePointChange(m, set, copy);
-        int32_t result = pent < 0 ? -1 : ApplyPointSetting(m, pent, iSet, vValue);
-        for (int32_t copy : copies)
-            if (result >= 0 && ApplyPointSetting(m, copy, iSet, vValue) < 0) result = -1;
+        const int32_t result = ApplyToPoint(m, set, lPtID, iSet, vValue, nullptr);
         return CloseModelFiles(m) ? result : -1;
     });
+}
+
+std::vector<int32_t> CTesselCtrl::SetPointSettings(const std::string& model,
+                                                   const std::vector<PointEdit>& edits) {
+    // Past a few points a search of every point for each costs more than one
+    // index of them all.
+    constexpr size_t kIndexedFrom = 16;
+    std::vector<int32_t> answers(edits.size(), -1);
+    if (edits.empty()) return answers;
+    Run<bool>(false, kModelNotOpened, [&](ModelState& m) {
+        ModelFileSet set(model);
+        if (!Accept(m, set)) return false;
+        if (!OpenModel(m, set)) {
+            FailWithCode(m, kModelNotOpened);
+            return false;
+        }
+        const size_t numbered = static_cast<size_t>(
+            std::count_if(edits.begin(), edits.end(), [](const PointEdit& e) { return e.point >= 0; }));
+        std::optional<PointsByNumber> byNumber;
+        if (numbered >= kIndexedFrom) byNumber.emplace(m);
+        for (size_t i = 0; i < edits.size(); ++i) {
+            const Variant value(edits[i].value);
+            answers[i] = ApplyToPoint(m, set, edits[i].point, static_cast<int16_t>(edits[i].setting), value,
+                                      byNumber ? &*byNumber : nullptr);
+        }
+        if (!CloseModelFiles(m)) std::fill(answers.begin(), answers.end(), -1);
+        return true;
+    });
+    return answers;
+}
+
+int32_t CTesselCtrl::ApplyToPoint(ModelState& m, const ModelFileSet& set, int32_t lPtID, int16_t iSet,
+                                  const Variant& vValue, const PointsByNumber* byNumber) {
+    const int32_t pent = AddressPoint(m, lPtID, byNumber);
+    // A point's link copies leave, come back and move with it: left behind,
+    // an erased point would stay in the model where its copy stands.
+    const std::vector<int32_t> copies = pent > 0 && (iSet == kPointModelled || iSet == kPointPosition)
+                                            ? LinkCopiesOf(m, pent, byNumber)
+                                            : std::vector<int32_t>{};
+    // The next triangulation follows the points changed (LocalRetriangulation.h).
+    static const bool trace = std::getenv("VN_TESSEL_TRACE") != nullptr;
+    if (trace)
+        std::fprintf(stderr, "Tessel: point %d (%d) setting %d in %s\n", static_cast<int>(lPtID),
+                     static_cast<int>(pent), static_cast<int>(iSet), set.Spelled("TRI").c_str());
+    if (pent > 0) NotePointChange(m, set, pent);
+    for (int32_t copy : copies) NotePointChange(m, set, copy);
+    int32_t result = pent < 0 ? -1 : ApplyPointSetting(m, pent, iSet, vValue);
+    for (int32_t copy : copies)
+        if (result >= 0 && ApplyPointSetting(m, copy, iSet, vValue) < 0) result = -1;
+    return result;
 }
 
 // The triangle of the model that holds the directed edge from -> to; 0 when none.

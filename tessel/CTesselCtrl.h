@@ -12,6 +12,7 @@
 namespace TESSELLib {
 
 class ModelFileSet;
+class PointsByNumber;
 
 class CTesselCtrl final : public _DTessel, public TesselHost, private ControlHost {
 public:
@@ -51,6 +52,9 @@ public:
         Variant v(value);
         return SetPointSetting2(model, point, static_cast<int16_t>(setting), v);
     }
+    // The settings in one opening of the model (TesselHost.h).
+    std::vector<int32_t> SetPointSettings(const std::string& model,
+                                          const std::vector<PointEdit>& edits) override;
     int32_t BatchTriangulate(const std::string& model, int32_t parameters) override {
         Variant v(parameters);
         return BatchTriangulate(model, v);
@@ -83,6 +87,11 @@ private:
     void Record(const ModelFileSet& set, std::string_view verb, int32_t first, std::string_view second,
                 const std::string& text);
     int32_t TriangleByEdge(const std::string& szModel, int32_t from, int32_t to);
+    // One point setting on the open model of `set` (SetPointSetting2's steps
+    // between the opening and the closing), its points found through byNumber
+    // when given.
+    int32_t ApplyToPoint(ModelState& m, const ModelFileSet& set, int32_t lPtID, int16_t iSet,
+                         const Variant& vValue, const PointsByNumber* byNumber);
     // Replays one script line: SELECT lines always, DO lines in mode 1 or for
     // materials, FLIP lines in mode 1.
     void ReplayLine(const std::string& szDTM, const std::string& line, int16_t iMode);

@@ -145,26 +145,64 @@ int32_t TriangleWithEdge(ModelState& m, int32_t a, int32_t b) {
     return 0;
 }
 
-int32_t AddressPoint(ModelState& m, int32_t id) {
+namespace {
+
+// Calls each(pent) for the points numbered id, in ascending order: through the
+// index when there is one, else over every point.
+template <class Each>
+void ForEachNumbered(const ModelState& m, int32_t id, const PointsByNumber* byNumber, Each each) {
+    if (byNumber) {
+        for (int32_t pent : byNumber->Numbered(id)) each(pent);
+        return;
+    }
+    for (int32_t pent = 1; pent <= m.npts; ++pent)
+        if (m.bxy.At(static_cast<size_t>(pent - 1)).pt == id) each(pent);
+}
+
+} // namespace
+
+PointsByNumber::PointsByNumber(const ModelState& m) {
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    pairs.reserve(static_cast<size_t>(std::max(m.npts, 0)));
+    for (int32_t pent = 1; pent <= m.npts; ++pent)
+        pairs.emplace_back(m.bxy.At(static_cast<size_t>(pent - 1)).pt, pent);
+    std::sort(pairs.begin(), pairs.end());
+    numbers_.reserve(pairs.size());
+    pents_.reserve(pairs.size());
+    for (const auto& [number, pent] : pairs) {
+        numbers_.push_back(number);
+        pents_.push_back(pent);
+    }
+}
+
+std::span<const int32_t> PointsByNumber::Numbered(int32_t id) const {
+    const auto [first, last] = std::equal_range(numbers_.begin(), numbers_.end(), id);
+    return {pents_.data() + (first - numbers_.begin()), static_cast<size_t>(last - first)};
+}
+
+int32_t AddressPoint(ModelState& m, int32_t id, const PointsByNumber* byNumber) {
     if (id < 0) {
         m.pointCursor += 1;
     } else {
         m.pointCursor = -1;
         int32_t copy = -1; // a link copy of the point, taken only when the point is not found
-        for (int32_t pent = 1; pent <= m.npts; ++pent) {
+        bool twoFeatures = false;
+        ForEachNumbered(m, id, byNumber, [&](int32_t pent) {
             const PointRecord& p = m.bxy.At(static_cast<size_t>(pent - 1));
-            if (p.pt != id) continue;
+            if (twoFeatures) return;
             if (p.find == 0) { // a boundary or breakline link copy
                 if (copy < 0) copy = pent;
-                continue;
+                return;
             }
-            if (m.pointCursor < 0) {
+            if (m.pointCursor < 0)
                 m.pointCursor = pent;
-            } else if (p.find != m.bxy.At(static_cast<size_t>(m.pointCursor - 1)).find) {
-                ReportLine(m, Text() << "point number " << id << " belongs to more than one feature\n");
-                m.pointCursor = -1;
-                return -1;
-            }
+            else if (p.find != m.bxy.At(static_cast<size_t>(m.pointCursor - 1)).find)
+                twoFeatures = true;
+        });
+        if (twoFeatures) {
+            ReportLine(m, Text() << "point number " << id << " belongs to more than one feature\n");
+            m.pointCursor = -1;
+            return -1;
         }
         if (m.pointCursor < 0) m.pointCursor = copy;
     }
@@ -173,14 +211,14 @@ int32_t AddressPoint(ModelState& m, int32_t id) {
     return m.pointCursor;
 }
 
-std::vector<int32_t> LinkCopiesOf(ModelState& m, int32_t pent) {
+std::vector<int32_t> LinkCopiesOf(ModelState& m, int32_t pent, const PointsByNumber* byNumber) {
     std::vector<int32_t> copies;
     if (pent < 1 || pent > m.npts) return copies;
     const PointRecord p = m.bxy.At(static_cast<size_t>(pent - 1));
-    for (int32_t other = 1; other <= m.npts; ++other) {
+    ForEachNumbered(m, p.pt, byNumber, [&](int32_t other) {
         const PointRecord& c = m.bxy.At(static_cast<size_t>(other - 1));
-        if (other != pent && c.find == 0 && c.pt == p.pt && c.x == p.x && c.y == p.y) copies.push_back(other);
-    }
+        if (other != pent && c.find == 0 && c.x == p.x && c.y == p.y) copies.push_back(other);
+    });
     return copies;
 }
 

@@ -3,6 +3,7 @@
 // or along a line, setting the properties of picked or numbered triangles, finding a
 // triangle by one of its edges, and the settings of one point.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,29 @@ enum PointSetting { kPointModelled = 1, kPointBreakline = 2, kPointPosition = 3 
 // or when points of different features carry the number: the call cannot tell
 // which is meant, and another feature's point must never be edited (a report line
 // says so).
-int32_t AddressPoint(ModelState& m, int32_t id);
+//
+// A run of settings on one open model finds its points through PointsByNumber
+// (the same choice, without a pass over every point for each setting).
+class PointsByNumber;
+int32_t AddressPoint(ModelState& m, int32_t id, const PointsByNumber* byNumber = nullptr);
 
 // The copies of point `pent` that carry its boundary and breakline links (feature
 // 0, its number, its place): they follow it in and out of the model and when it moves.
-std::vector<int32_t> LinkCopiesOf(ModelState& m, int32_t pent);
+std::vector<int32_t> LinkCopiesOf(ModelState& m, int32_t pent, const PointsByNumber* byNumber = nullptr);
+
+// The open model's points by their numbers (`pt`), made once for a run of point
+// settings. A setting changes no point's number and adds no point, so the index
+// holds for the whole run.
+class PointsByNumber {
+public:
+    explicit PointsByNumber(const ModelState& m);
+    // The points numbered `id`, in ascending order.
+    std::span<const int32_t> Numbered(int32_t id) const;
+
+private:
+    std::vector<int32_t> numbers_; // ascending
+    std::vector<int32_t> pents_;   // the point of each number, ascending within a number
+};
 
 // Applies a setting to point `pent` and writes it back. Returns the method's
 // result: the point for settings 1 and 2 (and unknown ones, which change nothing),

@@ -24,6 +24,15 @@
 // bounded (KeptLimit). On the 900,000-shot survey each
 // figure is also set against the goal of a second. "only=NAME,NAME" runs the
 // edits named.
+//
+// Then the steps that reach many rows, run once each as a user runs them
+// (SurveySteps): a station file moving control station S1 by 0.5 m and
+// "comps" (every shot moves, and the surface model follows them), the same
+// putting it back, a tree's code changed into its set-up's kerb string and
+// back ("gridedit 4"), and a "reprocess". Each is judged as the edits are,
+// its growth against a pass over the rows, and by the undo memory it keeps;
+// on the 900,000-shot survey the control move is set against the goal of
+// 30 s and the code changes against 2 s (printed). "only=" names them too.
 #include "bench/common/BenchLimits.h"
 #include "bench/common/HeadlessProgramBench.h"
 #include "core/HugePageHeap.h"
@@ -56,6 +65,8 @@ constexpr int kRounds = 3;
 constexpr double kMostKeptBytes = 1 << 20;
 constexpr double kMostKeptBytesAPoint = 4096;
 constexpr double kGoalMs = 1000;
+constexpr double kControlGoalMs = 30000;
+constexpr double kCodeGoalMs = 2000;
 constexpr double kMostGrowthAgainstPass = 2.0;
 
 constexpr int kStringPoints = 20;
@@ -113,6 +124,12 @@ std::string Word(int label, char unit, long long value) {
     return text;
 }
 
+std::string Fixed3(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
 std::string TextWord(int label, const std::string& value) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d....+", label);
@@ -141,6 +158,11 @@ public:
     int Edited() const { return setups_ / 2 + 1; }
     bool Strung(int k) const { return (k - Edited()) % stride_ == 0; }
     int Setups() const { return setups_; }
+    int StrungSetups() const {
+        int strung = 0;
+        for (int k = 1; k <= setups_; ++k) strung += Strung(k);
+        return strung;
+    }
     int Shots() const { return setups_ * kShotsPerSetup; }
     Place Station(int k) const {
         const double x = 10000.0 + kSpacing * ((k - 1) % columns_),
@@ -161,13 +183,24 @@ public:
     }
     std::string TreeName(int k, int t) const { return std::to_string(PointNumber(k, 2 * kStringPoints + t)); }
 
+    // The control: a station file of the first `stations` set-ups' stations,
+    // moved east by `east` metres.
+    void WriteControl(const std::string& path, int stations, double east) const {
+        std::string text;
+        for (int k = 1; k <= stations; ++k) {
+            const Place s = Station(k);
+            text += "S" + std::to_string(k) + "," + Fixed3(s.x + east) + "," + Fixed3(s.y) + "," +
+                    Fixed3(s.z) + "\r\n";
+        }
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    // The job: set-ups without coordinates (they stand on the control).
     void Write(const std::string& path) const {
         std::ofstream file(path, std::ios::binary);
         std::string out;
         for (int k = 1; k <= setups_; ++k) {
             const Place s = Station(k);
-            out += TextWord(11, "S" + std::to_string(k)) + " " + Word(84, '0', Mm(s.x)) + " " +
-                   Word(85, '0', Mm(s.y)) + " " + Word(86, '0', Mm(s.z)) + " " + Word(88, '0', 1500) + "\r\n";
+            out += TextWord(11, "S" + std::to_string(k)) + " " + Word(88, '0', 1500) + "\r\n";
             for (int other : {k - 1, k + 1})
                 if (other >= 1 && other <= setups_)
                     Shot(out, s, "S" + std::to_string(other), "STN", Station(other));
@@ -217,21 +250,26 @@ public:
     explicit Session(vn::bench::HeadlessProgramBench& bench) : bench_(bench) {}
 
     bool Load(const Job& job) {
-        const std::string gsi = bench_.Folder().root() + "/Big.gsi";
+        const std::string gsi = bench_.Folder().root() + "/Big.gsi",
+                          control = bench_.Folder().root() + "/Control.stn";
         job.Write(gsi);
-        // A new project, the one before not saved.
+        job.WriteControl(control, job.Setups(), 0);
+        // A new project, the one before not saved; its control, as a surveyor
+        // starts from the stations known (a row each).
         if (!Run("new", {"No"}) || Grids().gridRAW.Rows() > 2) return false;
+        if (!Run("importstn " + control)) return false;
         // The import options, the unknown field codes added, every warning accepted.
         if (!Run("import " + gsi, {"Yes", "Yes", "No", "No", "No"})) return false;
         if (!Run("triopts frame=10000") || !Run("tri")) return false;
-        // The job alone (its first and last set-up sight one station each),
-        // a heading row and a spare one.
-        const int expected = job.Setups() * (1 + kShotsPerSetup) - 2 + 2;
+        // The control with its heading row, the job (its first and last
+        // set-up sight one station each), a heading row and a spare one.
+        const int expected = 1 + job.Setups() + job.Setups() * (1 + kShotsPerSetup) - 2 + 2;
         if (Grids().gridRAW.Rows() <= expected) return true;
         std::printf("the raw grid holds %d rows, the job %d\n", Grids().gridRAW.Rows(), expected);
         return false;
     }
     frmGrids& Grids() { return bench_.Program().Grids(); }
+    std::string Folder() { return bench_.Folder().root(); }
 
     // Runs a line with its answers and picks; false when it failed.
     bool Run(const std::string& line, std::vector<std::string> answers = {},
@@ -309,6 +347,24 @@ public:
         std::sort(times.begin(), times.end());
         return times[times.size() / 2];
     }
+    // A fingerprint of each raw row's coordinates, and how many rows' differ
+    // from one taken before: the shots a step moved.
+    std::vector<std::size_t> Places() {
+        const vn::grid::Grid& raw = Grids().gridRAW.VSFlexgrid();
+        const int xyz = Grids().rcol("373839", false);
+        std::vector<std::size_t> places;
+        places.reserve(static_cast<std::size_t>(raw.Rows()));
+        for (int row = 0; row < raw.Rows(); ++row)
+            places.push_back(xyz > 0 ? std::hash<std::string_view>()(raw.TextView(row, xyz)) : 0);
+        return places;
+    }
+    int PlacesChanged(const std::vector<std::size_t>& before) {
+        const std::vector<std::size_t> after = Places();
+        int changed = 0;
+        for (std::size_t row = 0; row < after.size(); ++row)
+            changed += row >= before.size() || before[row] != after[row];
+        return changed;
+    }
     std::vector<OrlithGrid*> SurveyGrids() {
         return {&Grids().gridRAW, &Grids().gridFeat, &Grids().gridDepends, &Grids().gridFeatDepends};
     }
@@ -328,9 +384,7 @@ private:
 };
 
 std::string Text(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
+    return Fixed3(value);
 }
 
 std::string Window(const Place& p) {
@@ -453,13 +507,92 @@ bool Measure(Session& s, const Edit& e, Figures& f) {
     return true;
 }
 
+// ---- steps over the whole survey ----
+
+// A step as a user takes it that reaches many rows, each run once, in order
+// (each "back" undoes the one before):
+// - a station file and the computations run again ("importstn", "comps"):
+//   every set-up of the job is control held at its own coordinates, so one
+//   station moved moves its own set-up's shots ("station move"), and the
+//   control moved whole (every station 0.5 m east, as control issued again
+//   in a shifted datum) moves every shot, the surface model following them
+//   ("control move", "control back");
+// - the code of a tree changed into its set-up's kerb string and back (the
+//   features of both codes built again: every tree, every strung kerb);
+// - a reprocess.
+struct Step {
+    const char* name;
+    std::function<bool(Session&)> run;
+};
+
+// What a step cost: the program thread's processor time, the wall clock and
+// the other threads' processor time; the grids' undo memory it added and
+// what the process grew by; the raw rows whose coordinates it changed.
+struct StepFigures {
+    double cpu = 0, wall = 0, others = 0;
+    double keptBytes = 0, grownBytes = 0;
+    std::vector<double> keptByGrid; // raw, feature, depends, feature depends
+    int moved = 0;
+};
+
+std::vector<Step> SurveySteps(const Job& job, const std::string& folder) {
+    auto stationFile = [folder, &job](const char* name, int stations, double east) {
+        const std::string path = folder + "/" + name + ".stn";
+        job.WriteControl(path, stations, east);
+        return path;
+    };
+    auto control = [](const std::string& path) {
+        return [path](Session& s) {
+            return s.Run("importstn " + path) && s.Run("comps", {"Yes", "Yes", "No", "No", "No"});
+        };
+    };
+    const std::string tree = job.TreeName(job.Edited(), 3);
+    auto code = [tree](const std::string& to) {
+        return [tree, to](Session& s) {
+            s.ClickRawRow(tree);
+            return s.Run("gridedit 4", {to});
+        };
+    };
+    return {
+        {"station move", control(stationFile("Station", 1, 0.5))},
+        {"control move", control(stationFile("Moved", job.Setups(), 0.5))},
+        {"control back", control(stationFile("Back", job.Setups(), 0.0))},
+        {"code to string", code("KB" + std::to_string(job.Edited()))},
+        {"code back", code("TREE")},
+        {"reprocess", [](Session& s) { return s.Run("reprocess"); }},
+    };
+}
+
+bool MeasureStep(Session& s, const Step& step, StepFigures& f) {
+    s.ForgetGridUndo();
+    const std::vector<std::size_t> places = s.Places();
+    const std::size_t held = s.UndoBytes();
+    std::vector<double> heldByGrid;
+    for (OrlithGrid* grid : s.SurveyGrids())
+        heldByGrid.push_back(static_cast<double>(grid->History().HeldBytes()));
+    const double rss = vn::bench::ProcessStatusKb("VmRSS:");
+    const Stopwatch watch;
+    if (!step.run(s)) return false;
+    const Timed t = watch.Elapsed();
+    f.cpu = t.cpu, f.wall = t.wall, f.others = t.others;
+    f.keptBytes = static_cast<double>(s.UndoBytes()) - static_cast<double>(held);
+    for (OrlithGrid* grid : s.SurveyGrids())
+        f.keptByGrid.push_back(static_cast<double>(grid->History().HeldBytes()) -
+                               heldByGrid[f.keptByGrid.size()]);
+    f.grownBytes = (vn::bench::ProcessStatusKb("VmRSS:") - rss) * 1024;
+    f.moved = s.PlacesChanged(places);
+    return true;
+}
+
 // What one size measured: each edit's figures, the linear reference and the
-// points of the feature a code change builds again.
+// points of the feature a code change builds again; each step's figures.
 struct Size {
     int shots = 0;
     double referenceMs = 0;
     int rebuiltPoints = 0;
+    int codeStepPoints = 0;
     std::map<std::string, Figures> edits;
+    std::map<std::string, StepFigures> steps;
 };
 
 // The edits named by "only=NAME,NAME" among the arguments (all without it).
@@ -480,6 +613,7 @@ bool MeasureSize(Session& s, int shots, Size& size) {
     size.shots = job.Shots();
     size.referenceMs = s.ReferenceMs();
     size.rebuiltPoints = job.Setups() * kTrees;
+    size.codeStepPoints = job.Setups() * kTrees + job.StrungSetups() * kStringPoints;
     std::printf(
         "survey of %d shots (%d set-ups): %d raw rows, %d feature rows, %d depends rows, made in %.1f "
         "s; a pass over its rows %.2f ms\n",
@@ -500,6 +634,21 @@ bool MeasureSize(Session& s, int shots, Size& size) {
     }
     std::printf("  the process grew by %.1f MB over the edits\n",
                 (vn::bench::ProcessStatusKb("VmRSS:") - rss) / 1024);
+    for (const Step& step : SurveySteps(job, s.Folder())) {
+        if (!Chosen(step.name)) continue;
+        StepFigures f;
+        if (!MeasureStep(s, step, f)) {
+            std::printf("FAILED: %s on %d shots\n", step.name, job.Shots());
+            return false;
+        }
+        std::printf("  %-14s %9.1f ms (%7.1f passes over the rows; wall %9.1f ms, other threads %9.1f ms); "
+                    "%d shots moved; the grids' undo keeps %9.1f KB (raw %.0f, tree %.0f, depends %.0f and "
+                    "%.0f), the process grew by %7.1f MB (load %.1f)\n",
+                    step.name, f.cpu, f.cpu / size.referenceMs, f.wall, f.others, f.moved, f.keptBytes / 1024,
+                    f.keptByGrid[0] / 1024, f.keptByGrid[1] / 1024, f.keptByGrid[2] / 1024,
+                    f.keptByGrid[3] / 1024, f.grownBytes / (1 << 20), vn::bench::LoadAverage());
+        size.steps[step.name] = f;
+    }
     return true;
 }
 
@@ -508,6 +657,15 @@ bool MeasureSize(Session& s, int shots, Size& size) {
 // its Part has it), and keeps at most kMostKeptBytesAPoint for each of their points.
 double KeptLimit(const std::string& edit, const Size& size) {
     return edit == "code change" ? kMostKeptBytesAPoint * size.rebuiltPoints : kMostKeptBytes;
+}
+
+// The memory a step's undo may keep: a code change's as the edit's, for the
+// points of both its features (every tree and every strung kerb); a control
+// move (the computations empty the undo list) and a reprocess at most
+// kMostKeptBytesAPoint for each shot of the survey.
+double StepKeptLimit(const std::string& step, const Size& size) {
+    return step.starts_with("code") ? kMostKeptBytesAPoint * size.codeStepPoints
+                                    : kMostKeptBytesAPoint * size.shots;
 }
 
 // Each edit, its undo and its redo on the larger survey against the smaller:
@@ -550,6 +708,26 @@ void Compare(const Size& small, const Size& large, vn::bench::Limits& limits) {
     }
 }
 
+// Each step on the larger survey against the smaller, as the edits are
+// judged: at most kMostGrowthAgainstPass times the growth of a pass over the
+// rows (a step that works once for each row it touches grows with the rows;
+// one that works for each row once for every row, with their square).
+void CompareSteps(const Size& small, const Size& large, vn::bench::Limits& limits) {
+    const double pass = large.referenceMs / small.referenceMs;
+    const std::string against =
+        " on " + std::to_string(large.shots) + " shots against " + std::to_string(small.shots);
+    for (const auto& [name, big] : large.steps) {
+        const auto found = small.steps.find(name);
+        if (found == small.steps.end()) continue;
+        const double growth = std::max(big.cpu, 1.0) / std::max(found->second.cpu, 1.0);
+        std::printf("  %-14s %5.2f x (a pass over the rows %.2f x); the undo keeps %.1f KB (limit %.0f KB)\n",
+                    name.c_str(), growth, pass, big.keptBytes / 1024, StepKeptLimit(name, large) / 1024);
+        limits.AtMost(name + against, growth, kMostGrowthAgainstPass * pass);
+        limits.AtMost(name + ": the grids' undo memory it keeps, bytes", big.keptBytes,
+                      StepKeptLimit(name, large));
+    }
+}
+
 // The largest survey: each figure against the goal of a second (printed),
 // judged as the larger against the smaller.
 void Goal(const Size& largest) {
@@ -557,6 +735,20 @@ void Goal(const Size& largest) {
         const bool met = f.edit < kGoalMs && f.undo < kGoalMs && f.redo < kGoalMs;
         std::printf("  %-13s on %d shots: goal under %.0f ms each: %s\n", name.c_str(), largest.shots,
                     kGoalMs, met ? "met" : "MISSED");
+    }
+}
+
+// The steps' goals on the largest survey, printed: the control move's
+// computations, drawing and model done within kControlGoalMs, a code change
+// into or out of a string within kCodeGoalMs (the wall clock: what the user waits).
+void StepGoals(const Size& largest) {
+    for (const auto& [name, f] : largest.steps) {
+        const double goal = name.starts_with("control") || name.starts_with("station") ? kControlGoalMs
+                            : name.starts_with("code")                                 ? kCodeGoalMs
+                                                                                       : 0;
+        if (goal > 0)
+            std::printf("  %-14s on %d shots: %.1f s, goal under %.0f s: %s\n", name.c_str(), largest.shots,
+                        f.wall / 1000, goal / 1000, f.wall < goal ? "met" : "MISSED");
     }
 }
 
@@ -582,13 +774,16 @@ int main(int argc, char** argv) {
         return limits.ExitStatus();
     }
     Compare(small, large, limits);
+    CompareSteps(small, large, limits);
     if (huge) {
         Size largest;
         if (!MeasureSize(session, kHuge, largest)) {
             limits.Require("every edit ran on the largest survey", false);
         } else {
             Compare(small, largest, limits);
+            CompareSteps(small, largest, limits);
             Goal(largest);
+            StepGoals(largest);
         }
     }
     return limits.ExitStatus();

@@ -4,6 +4,7 @@
 // declared here, once.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TesselHost {
 public:
@@ -25,6 +26,23 @@ public:
     // gained or lost its level).
     virtual std::int32_t SetPointSetting2(const std::string& modelFile, std::int32_t point,
                                           std::int32_t setting, const std::string& value) = 0;
+    // Settings of many points sent at once (every shot of a re-coordination, a
+    // batch of edits): in order, as that many SetPointSetting2 calls would send
+    // them (a negative point number included), but in one opening of the model,
+    // its summary written once. The answers, each as its call would give it.
+    struct PointEdit {
+        std::int32_t point;
+        std::int32_t setting;
+        std::string value;
+    };
+    virtual std::vector<std::int32_t> SetPointSettings(const std::string& modelFile,
+                                                       const std::vector<PointEdit>& edits) {
+        std::vector<std::int32_t> answers;
+        answers.reserve(edits.size());
+        for (const PointEdit& e : edits)
+            answers.push_back(SetPointSetting2(modelFile, e.point, e.setting, e.value));
+        return answers;
+    }
     // Forms the triangles of a model file again (parameters 0: no new point file).
     virtual std::int32_t BatchTriangulate(const std::string& modelFile, std::int32_t parameters) = 0;
     // Cuts the model along the plan points "x1,y1,x2,y2[,...]" and replaces the

@@ -4,6 +4,7 @@
 #include "DrawingFixture.h"
 #include "survey/SurveyEdits.h"
 #include "survey/frmSurveyProp.h"
+#include "testsupport/RecordingFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,24 @@ TEST_F(DependsTableTest, RemovingAMasterDeletesItsWholeChain) {
     EXPECT_EQ(grid().Rows(), 1);
     EXPECT_EQ(grid().TextMatrix(0, 0), other);
     EXPECT_EQ(table().WritePosition(), 1);
+}
+
+// A string's line is the dependant of each of its points: removing the
+// points deletes it once, with its own dependants, and asks the drawing for
+// no entity that is already gone (a feature of many strings asked for each
+// line again at every point of it, a log line each time).
+TEST_F(DependsTableTest, ADependantOfManyMastersIsDeletedOnce) {
+    const std::string a = Point(0), b = Point(1), c = Point(2), line = Point(3), label = Point(4);
+    table().AddDepends("", "", "");
+    for (const std::string& point : {a, b, c}) table().AddDepends(point, line, "STR,KERB,LINE1");
+    table().AddDepends(line, label, "TXT,KERB,LINE3");
+    table().AddDepends(".", "", "");
+    vn::test::RecordingProgramLog log;
+    table().RemoveAllDependantsOf({a, b, c, a});
+    for (const std::string& h : {a, b, c, line, label}) EXPECT_EQ(Doc().FindByHandle(h), nullptr) << h;
+    EXPECT_EQ(grid().Rows(), 0);
+    for (const auto& entry : log.entries)
+        EXPECT_EQ(entry.text.find("no entity has the handle"), std::string::npos) << entry.text;
 }
 
 TEST_F(DependsTableTest, SpecificDependantsGoByTheirDetails) {

@@ -284,14 +284,22 @@ void Grid::SetCell(CellSetting setting, int row1, int col1, int row2, int col2, 
                 SetTextMatrix(r, c, value.Text());
                 continue;
             }
+            if (!plainAfter) {
+                SharedCellProps made;
+                change(made.Mutable());
+                if (made->IsDefault()) made.reset();
+                plainAfter = std::move(made);
+            }
+            // A cell without properties given the default stays as it is: its
+            // row is neither widened to the cell nor written (a colour reset
+            // over a whole survey grid touches only the cells that had one).
+            if (!*plainAfter) {
+                const auto& cells = rowAt(r).cells;
+                if (static_cast<std::size_t>(c) >= cells.size() || !cells[static_cast<std::size_t>(c)].props)
+                    continue;
+            }
             SharedCellProps& shared = cellRef(r, c).props;
             if (!shared || shared->IsDefault()) {
-                if (!plainAfter) {
-                    SharedCellProps made;
-                    change(made.Mutable());
-                    if (made->IsDefault()) made.reset();
-                    plainAfter = std::move(made);
-                }
                 shared = *plainAfter;
                 continue;
             }

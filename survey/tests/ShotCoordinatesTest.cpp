@@ -575,6 +575,65 @@ TEST_F(ShotCoordinatesTest, PlacesWithoutALevelAndManyAtOnce) {
     App().pCAD = nullptr;
 }
 
+// Many shots' places go to the model in one sending, each point row of a
+// shot under the number dumped for it (the k-th row the k-th number, as one
+// row sent alone finds it), and the model is triangulated again when any one
+// place changed it, whichever it was; when none did, the view is redrawn.
+TEST_F(ShotCoordinatesTest, ManyPlacesInOneSendingEachAnswerCounted) {
+    RecordingTesselHost surface;
+    RecordingCADctrl cad;
+    App().Tessel = &surface;
+    App().pCAD = &cad;
+    App().strSurfaceFile = folder.root() + "/SURFACE1.TRI";
+    WriteFile(App().strSurfaceFile, "model");
+    const int both = Raw("", {{"373839", "1,1,1"}}), tree = Raw("", {{"373839", "2,2,2"}}),
+              still = Raw("", {{"373839", "3,3,3"}});
+    std::string reason;
+    ASSERT_TRUE(ModelPointNumbers::Write(App().strSurfaceFile,
+                                         {{201, both}, {202, both}, {203, tree}, {204, still}}, &reason))
+        << reason;
+    // The shot coded twice stands at the first and third point rows.
+    int row = 0;
+    for (int raw : {both, tree, both, still}) {
+        grids.gridFeat.AddItem("");
+        grids.gridFeat.SetRowOutlineLevel(++row, 3);
+        grids.gridFeat.SetTextMatrix(row, FieldOrder.FeatRaw, std::to_string(raw));
+    }
+    for (int one = 1; one <= 3; ++one) grids.Shots().UpdateXYZStatus(one);
+    std::vector<int> alone;
+    for (const RecordingTesselHost::PointSetting& sent : surface.pointSettings) alone.push_back(sent.point);
+    ASSERT_EQ(alone, (std::vector<int>{201, 203, 202}));
+
+    struct Case {
+        std::vector<std::int32_t> answers;
+        std::size_t triangulations, redraws;
+    };
+    const Case cases[] = {
+        {{1, 0, 0}, 1, 0}, // the first changed it, the last did not
+        {{0, 0, 1}, 1, 0},
+        {{0, -1, 0}, 1, 0}, // a point the model lost answers -1: not 0, so made again
+        {{0, 0, 0}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        surface.pointSettings.clear();
+        surface.triangulations.clear();
+        surface.pointSettingBatches = 0;
+        surface.pointSettingAnswers = c.answers;
+        const int redrawn = cad.redraws;
+        EXPECT_EQ(grids.Shots().PassPlacesToModel({both, tree}), 3) << "the point rows the model holds";
+        EXPECT_EQ(surface.pointSettingBatches, 1);
+        std::vector<int> sent;
+        for (const RecordingTesselHost::PointSetting& setting : surface.pointSettings)
+            sent.push_back(setting.point);
+        EXPECT_EQ(sent, alone) << "each row under its own number, in row order";
+        EXPECT_EQ(surface.triangulations.size(), c.triangulations)
+            << c.answers[0] << c.answers[1] << c.answers[2];
+        EXPECT_EQ(static_cast<std::size_t>(cad.redraws - redrawn), c.redraws);
+    }
+    App().Tessel = nullptr;
+    App().pCAD = nullptr;
+}
+
 // The model knows each shot by the number the dump gave it, its feature row
 // then; the rows move afterwards (a point placed above them), and an edit still
 // passes the number of its own shot: never that of the shot now at its old row.

@@ -214,6 +214,62 @@ TEST_F(EditTest, PointSettings) {
     EXPECT_EQ(messages.back(), FailureText(kModelNotOpened));
 }
 
+// Settings of many points sent at once answer and change the model as the
+// same settings sent one call at a time, in one opening of the model: its
+// summary is written once. Enough of them are numbered for the run to find
+// its points through the index of their numbers; the table holds the rules
+// of the numbers (the cursor, a link copy, a number two features carry, a
+// point not there) and of the places.
+TEST_F(EditTest, PointSettingsAtOnceAsOneByOne) {
+    constexpr int32_t kIn = TesselHost::kPointDTM, kBreak = TesselHost::kPointBreakline,
+                      kAt = TesselHost::kPointPosition;
+    FixtureModel survey = GridModel(6, 4, 0.0, 0.0, 1.0, FlatGround);
+    survey.AddString("WALL", {1, 2, 3}, true);
+    survey.AddString("KERB", {7, 8}, false);
+    survey.points[7].pt = 3; // KERB's second point carries WALL's third point's number
+    const PointRecord two = survey.points[1];
+    const int32_t copy = survey.AddPoint(two.x, two.y, two.z, two.pt); // point 2's link copy
+    survey.points[static_cast<size_t>(copy - 1)].find = 0;
+    const std::string one = Write("One", survey), all = Write("All", survey);
+    const std::vector<TesselHost::PointEdit> edits = {
+        {10, kIn, "1"},          {-1, kBreak, "1"}, // the point after the last: 11
+        {2, kAt, "1.5,0,9"},                        // moved, its copy with it
+        {2, kIn, "0"},                              // out, its copy with it
+        {3, kIn, "0"},                              // two features: neither
+        {-1, kBreak, "1"},                          // after a point not found: none
+        {77, kIn, "1"},                             // no such point
+        {5, kAt, "1e12,0,0"},                       // no position
+        {12, kAt, "5,1,7"},                         // a new level only
+        {13, kAt, "0,2,-10000"},                    // loses its level
+        {13, kAt, "0,2,6"},                         // has it again
+        {14, kAt, "1.0004,2,5"}, {15, kAt, "2.2,2,5"}, {16, kIn, "0"},     {16, kIn, "1"}, {17, kBreak, "0"},
+        {18, kAt, "5,2.5,5"},    {20, kAt, "1.5,3,5"}, {-1, kAt, "2,3,5"}, // 21 by the cursor
+        {24, kIn, "0"},
+    };
+    std::vector<int32_t> oneByOne;
+    for (const TesselHost::PointEdit& e : edits)
+        oneByOne.push_back(control.SetPointSetting2(one, e.point, e.setting, e.value));
+    const std::vector<int32_t> atOnce = control.SetPointSettings(all, edits);
+    EXPECT_EQ(atOnce, oneByOne);
+    EXPECT_EQ(oneByOne,
+              (std::vector<int32_t>{10, 11, 1, 2, -1, -1, -1, -1, 0, 1, 1, 0, 1, 16, 16, 17, 1, 1, 0, 24}));
+    EXPECT_EQ(ReadBytes(PathOf("All.BXY")), ReadBytes(PathOf("One.BXY")));
+    const std::vector<PointRecord> points = ReadRecords<PointRecord>(PathOf("All.BXY"));
+    EXPECT_EQ(points[static_cast<size_t>(copy - 1)].x, 1.5) << "the link copy moved with its point";
+    EXPECT_TRUE(points[static_cast<size_t>(copy - 1)].Has(kNonc));
+    auto count = [](const std::vector<std::string>& lines, const std::string& text) {
+        return std::count(lines.begin(), lines.end(), text);
+    };
+    EXPECT_EQ(count(Report("All"), "Model Summary"), 1);
+    EXPECT_EQ(count(Report("One"), "Model Summary"), static_cast<long>(edits.size()));
+    for (const char* model : {"All", "One"})
+        EXPECT_EQ(count(Report(model), "point number 3 belongs to more than one feature"), 1) << model;
+    // A model that is not there answers each setting as a call would.
+    EXPECT_EQ(control.SetPointSettings(PathOf("NONE.TRI"), {edits[0], edits[1]}),
+              (std::vector<int32_t>{-1, -1}));
+    EXPECT_EQ(messages.back(), FailureText(kModelNotOpened));
+}
+
 // Points of two features may carry the same number: such a call cannot tell which
 // is meant and edits neither.
 TEST_F(EditTest, ANumberOfTwoFeaturesEditsNoPoint) {

@@ -256,6 +256,18 @@ TEST(Grid, CellPropertiesOverARange) {
     // Back to the defaults, a cell keeps no properties.
     grid.SetCell(CellSetting::FontItalic, 1, 0, 1, 2, false);
     EXPECT_EQ(grid.CellPropsAt(1, 1), nullptr);
+    // A default given to cells that have none leaves their rows as they were:
+    // a short row is not widened to the range, nor written.
+    Grid wide = Numbered(3, 40);
+    wide.AddItem("short");
+    const std::size_t cells = wide.RowAt(3).cells.size();
+    const auto contents = wide.ChangeCount();
+    wide.SetCell(CellSetting::FontItalic, 0, 0, 3, 39, false);
+    wide.SetCell(CellSetting::Data, 3, 0, 3, 39, GridValue());
+    EXPECT_EQ(wide.RowAt(3).cells.size(), cells);
+    EXPECT_EQ(wide.ChangeCount(), contents);
+    wide.SetCell(CellSetting::FontItalic, 3, 39, -1, -1, true); // not a default: the row takes the cell
+    EXPECT_EQ(wide.RowAt(3).cells.size(), 40u);
 }
 
 TEST(Grid, ListBoxSelectionMarksTheRangeRows) {
