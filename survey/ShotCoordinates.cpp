@@ -549,8 +549,11 @@ int ShotCoordinator::PassPlacesToModel(const std::vector<int>& rawRows) {
             if (!moved[static_cast<std::size_t>(raw)]) continue;
             const int point = numbers.NumberOfShot(row, raw, above);
             if (point < 0) continue;
+            // A shot left without coordinates stands nowhere: it leaves the triangles.
+            const std::string text = raw_.TextMatrix(raw, xyzCol);
             places.push_back(
-                {point, TesselHost::kPointPosition, ModelPosition(raw_.TextMatrix(raw, xyzCol))});
+                text.empty() ? TesselHost::PointEdit{point, TesselHost::kPointDTM, "0"}
+                             : TesselHost::PointEdit{point, TesselHost::kPointPosition, ModelPosition(text)});
         }
         if (places.empty()) return 0;
         const std::vector<std::int32_t> answers =
