@@ -236,3 +236,30 @@ TEST_F(PlacingWhatCanBePlaced, ASurveyInItsOwnFrameTiedToControlLaterIsComputedA
 }
 
 } // namespace
+
+// A set-up held at coordinates of its own in the field file (S3's station line
+// in testdata/compute/held-setup.gsi gives 990, 2010, 11), observed from S2
+// before it is set up, then given its true coordinates by a station file: the
+// station file moves it, whether "reprocess" or "comps" follows, and its shots
+// stand at their truth, never where the field file's coordinates put them.
+TEST_F(PlacingWhatCanBePlaced, AStationFileMovesASetUpHeldAtCoordinatesOfItsOwn) {
+    for (const char* file : {"held-setup.gsi", "one-setup-control.stn", "one-setup-s3.stn"})
+        folder.write(file, TempAppFolder::read(TestDataPath(std::string("compute/") + file)));
+    const std::map<std::string, Point> truth = {{"S3", {992.010, 2011.702}}, {"3001", {1000, 2020}},
+                                                {"3002", {1010, 2015}},      {"3003", {1005, 2030}},
+                                                {"2001", {1030, 2050}}};
+    for (const char* computation : {"reprocess", "comps"}) {
+        SCOPED_TRACE(computation);
+        const ProgramRun run = Run("new\r\nimportstn one-setup-control.stn\r\nimport held-setup.gsi\r\n"
+                                   "exportxyz held.xyz\r\nimportstn one-setup-s3.stn\r\n" +
+                                   std::string(computation) + "\r\nexportxyz placed.xyz\r\n");
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        const std::map<std::string, Point> held = Export("held.xyz"), placed = Export("placed.xyz");
+        ASSERT_TRUE(held.count("S3")) << Joined(Names(held));
+        EXPECT_LT(std::hypot(held.at("S3").x - 990, held.at("S3").y - 2010), 0.002);
+        for (const auto& [id, at] : truth) {
+            ASSERT_TRUE(placed.count(id)) << id << ": " << Joined(Names(placed));
+            EXPECT_LT(std::hypot(placed.at(id).x - at.x, placed.at(id).y - at.y), 0.002) << id;
+        }
+    }
+}
