@@ -245,8 +245,10 @@ TEST_F(PlacingWhatCanBePlaced, ASurveyInItsOwnFrameTiedToControlLaterIsComputedA
 TEST_F(PlacingWhatCanBePlaced, AStationFileMovesASetUpHeldAtCoordinatesOfItsOwn) {
     for (const char* file : {"held-setup.gsi", "one-setup-control.stn", "one-setup-s3.stn"})
         folder.write(file, TempAppFolder::read(TestDataPath(std::string("compute/") + file)));
-    const std::map<std::string, Point> truth = {{"S3", {992.010, 2011.702}}, {"3001", {1000, 2020}},
-                                                {"3002", {1010, 2015}},      {"3003", {1005, 2030}},
+    const std::map<std::string, Point> truth = {{"S3", {992.010, 2011.702}},
+                                                {"3001", {1000, 2020}},
+                                                {"3002", {1010, 2015}},
+                                                {"3003", {1005, 2030}},
                                                 {"2001", {1030, 2050}}};
     for (const char* computation : {"reprocess", "comps"}) {
         SCOPED_TRACE(computation);
