@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "GenerationErrors.h"
 #include "core/AppGlobals.h"
@@ -51,6 +54,62 @@ std::vector<cadengine::Point3> VerticesOf(const cadengine::Entity& e) {
     if (auto* pl = cadengine::As<cadengine::PolylineEntity>(&e))
         for (const cadengine::Vertex& v : pl->vertices) points.push_back(v.point);
     return points;
+}
+
+// A place to the millimetre, in plan or in 3D, as a key.
+std::tuple<long long, long long, long long> Key(const cadengine::Point3& p, bool withLevel) {
+    return {std::llround(p.x * 1000), std::llround(p.y * 1000), withLevel ? std::llround(p.z * 1000) : 0};
+}
+
+// The longest line taken for a piece of a point's symbol (its arms are short).
+constexpr double kSymbolPieceLongest = 2.0;
+constexpr const char* kPointsLayer = "POINTS";
+
+// The drawing's entities that repeat a point another entity gives. The
+// program's own export draws each point more than once: its marker on the
+// "POINTS" layer, its symbol on its code's layer (a block, or the block's own
+// lines where the format explodes it, as a DGN does) and, for a station, the
+// computations' lines through it. Read back, each point comes once: a symbol's
+// piece (a short line whose middle is a point's place) is no point, and where
+// several entities stand at one place, a line's vertex (a string's node) is
+// taken before a symbol, a symbol before a marker of another layer, and that
+// before a marker on "POINTS".
+std::set<const cadengine::Entity*> Repeats(const std::vector<const cadengine::Entity*>& entities) {
+    const auto pointLike = [](const cadengine::Entity& e) {
+        return e.Kind() == EntityKind::Point || e.Kind() == EntityKind::Insert;
+    };
+    const auto placeOf = [](const cadengine::Entity& e) {
+        const auto* insert = cadengine::As<cadengine::InsertEntity>(&e);
+        return insert ? insert->insertion : cadengine::As<cadengine::PointEntity>(&e)->position;
+    };
+    std::set<std::tuple<long long, long long, long long>> points;
+    for (const cadengine::Entity* e : entities)
+        if (pointLike(*e)) points.insert(Key(placeOf(*e), false));
+    std::set<const cadengine::Entity*> repeats;
+    std::map<std::tuple<long long, long long, long long>, std::pair<int, const cadengine::Entity*>> best;
+    const auto offer = [&](const cadengine::Point3& p, int rank, const cadengine::Entity* e) {
+        auto [it, added] = best.emplace(Key(p, true), std::pair{rank, e});
+        if (!added && rank > it->second.first) it->second = {rank, e};
+    };
+    for (const cadengine::Entity* e : entities) {
+        if (pointLike(*e)) {
+            offer(placeOf(*e), e->Kind() == EntityKind::Insert ? 2 : e->layer == kPointsLayer ? 0 : 1, e);
+            continue;
+        }
+        const std::vector<cadengine::Point3> vertices = VerticesOf(*e);
+        if (vertices.size() == 2) {
+            const cadengine::Point3 a = vertices[0], b = vertices[1];
+            const cadengine::Point3 middle{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+            if (std::hypot(b.x - a.x, b.y - a.y) <= kSymbolPieceLongest && points.count(Key(middle, false))) {
+                repeats.insert(e);
+                continue;
+            }
+        }
+        for (const cadengine::Point3& v : vertices) offer(v, 3, nullptr);
+    }
+    for (const cadengine::Entity* e : entities)
+        if (pointLike(*e) && best.at(Key(placeOf(*e), true)).second != e) repeats.insert(e);
+    return repeats;
 }
 
 } // namespace
@@ -106,11 +165,16 @@ int DrawingToSurvey::loadCADasFeatures(bool warn) {
     GridTreeStore tree(grids_.gridFeat);
     tree_ = &tree;
     int i = grids_.gridRAW.Rows(), j = 0;
+    std::vector<const cadengine::Entity*> loaded;
+    for (const auto& e : doc->Model().entities)
+        if (!limit_ || limit_->Contains(e.get())) loaded.push_back(e.get());
+    repeats_ = Repeats(loaded);
     std::vector<std::string> layers;
     for (const auto& layer : doc->Layers()) layers.push_back(layer->name);
     for (const std::string& layer : layers) loadLayer(layer, i, j);
     tree_ = nullptr;
     limit_ = nullptr;
+    repeats_.clear();
     grids_.gridRAW.VSFlexgrid().SetRows(i);
     grids_.gridRAW.VSFlexgrid().Columns().AutoSize(0, grids_.gridRAW.Cols() - 1);
     feedback("Completed:" + std::to_string(i));
@@ -122,7 +186,7 @@ std::vector<cadengine::Entity*> DrawingToSurvey::onLayer(const std::string& laye
                                                          const std::vector<int>& kinds) const {
     std::vector<cadengine::Entity*> found;
     for (const auto& e : document()->Model().entities) {
-        if (e->layer != layer || (limit_ && !limit_->Contains(e.get()))) continue;
+        if (e->layer != layer || (limit_ && !limit_->Contains(e.get())) || repeats_.count(e.get())) continue;
         if (std::find(kinds.begin(), kinds.end(), static_cast<int>(e->Kind())) != kinds.end())
             found.push_back(e.get());
     }

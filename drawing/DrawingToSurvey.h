@@ -6,12 +6,15 @@
 // (the layer + "-PTS") for its points and inserts, in one point group. Arcs are
 // first approximated by polylines on their layer. The raw grid gets the row
 // "CADLOAD" and then one row per point or vertex whose point id is its own row
-// number. Missing features are added to the project's feature library.
+// number; each place comes once, however many entities draw it (a point's
+// marker, its symbol and a line through it). Missing features are added to the
+// project's feature library.
 //
 // Also here: entities draped onto the surface model, level texts made points,
 // symbols swapped for their 3D versions, a curved entity approximated by a
 // polyline, and the "$" placeholder of a text found.
 #include <functional>
+#include <set>
 #include <string>
 
 #include "SurveyRows.h"
@@ -77,8 +80,9 @@ private:
     frmLib& library_;
     CadEntitiesPort& cad_;
     DrawingToSurveyHooks hooks_;
-    cadengine::SelectionSet* limit_ = nullptr; // the selection the load is limited to
-    TreeStore* tree_ = nullptr;                // during a load
+    cadengine::SelectionSet* limit_ = nullptr;   // the selection the load is limited to
+    TreeStore* tree_ = nullptr;                  // during a load
+    std::set<const cadengine::Entity*> repeats_; // during a load: entities repeating a point another gives
     int idColumn_ = -1, codeColumn_ = -1, xyzColumn_ = -1;
 };
 

@@ -64,12 +64,16 @@ void UnpackVN4Archive(const std::string& archive, const std::string& folder) {
         // The user's file, not the program: told in plain words, no error box.
         if (!Qivutils::FileHasData(archive))
             vn::RefuseInput("The project " + archive + " is missing or empty.", 1705, "ImportVN4Project");
+        // Only a zip archive can be told by its bytes: anything else (the
+        // previous version's own archive format, or no project at all) is not
+        // read, and is not called what it may not be.
         if (!IsZipArchive(archive))
             vn::RefuseInput(
                 "The project " + archive +
-                    " cannot be imported: it is an archive in the previous version's own grid-control "
-                    "format, which is not published and which this version cannot read. A project "
-                    "whose members were packed again as a zip archive can be imported.",
+                    " cannot be imported: it is not a zip archive. The previous version's own "
+                    "grid-control archive format is not published and this version cannot read it; a "
+                    "project of the previous version whose members were packed again as a zip archive "
+                    "can be imported.",
                 1705, "ImportVN4Project");
         EmptyFolder(folder);
         VN5::RestoreFolder(archive, folder);

@@ -65,11 +65,12 @@ bool RowIsEmpty(const OrlithGrid& grid, int row) {
     return true;
 }
 
-// Rows from `from` on that hold survey data (every row but a file's header row).
+// Rows from `from` on that hold survey data: every row but a file's header row
+// and the job's information rows (a job name, remarks), which place nothing.
 int SurveyRowsFrom(const vn::grid::Grid& grid, int from) {
     int count = 0;
     for (int row = from; row < grid.Rows(); ++row)
-        if (grid.TextMatrix(row, 0) != "DATA") ++count;
+        if (const std::string_view kind = grid.TextView(row, 0); kind != "DATA" && kind != "INFO") ++count;
     return count;
 }
 
@@ -371,8 +372,16 @@ bool frmImport::LoadIntoRawGrid(const std::string& file, const std::string& sour
         return false;
     }
     if (SurveyRowsFrom(loaded, rowsBefore) == 0) {
-        Fail(file, "no survey data was found in it: it is not in the format its extension gives (mode " +
-                       std::to_string(mode) + ")");
+        // Where the reader named lines, the file is its format with every
+        // record left out (decimal commas, say): those lines say why.
+        const bool named = !vb::Trim(warnings).empty() ||
+                           std::any_of(notes.begin(), notes.end(), [&](const std::string& note) {
+                               return note.starts_with(file + " line ");
+                           });
+        Fail(file, "no survey data was found in it (no set-up, observation or point was read): " +
+                       std::string(named ? "every record of it was left out, as the lines named say"
+                                         : "it is not in the format its extension gives") +
+                       " (mode " + std::to_string(mode) + ")");
         return false;
     }
     if (source != file)

@@ -1,6 +1,7 @@
 // The registry of mode steps and the files they read, by mode.
 #include "ModeRegistry.h"
 
+#include <algorithm>
 #include <map>
 
 namespace importer {
@@ -33,6 +34,15 @@ ModeStep FindModeStep(std::int32_t mode) {
 std::vector<std::int32_t> RegisteredModes() {
     std::vector<std::int32_t> modes;
     for (const auto& [mode, registration] : Registry()) modes.push_back(mode);
+    return modes;
+}
+
+std::vector<std::int32_t> ModesReading(std::string_view family) {
+    std::vector<std::int32_t> modes;
+    for (const auto& [mode, registration] : Registry()) {
+        const auto& families = registration.files.families;
+        if (std::find(families.begin(), families.end(), family) != families.end()) modes.push_back(mode);
+    }
     return modes;
 }
 

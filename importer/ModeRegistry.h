@@ -17,6 +17,7 @@
 //     fails the registry test.
 // The readers that tests stand in for are called through run.readers (ModeReaders.h).
 // A mode without a registration (105, 127, any other number) reads nothing.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,11 +44,12 @@ using ModeStep = void (*)(ModeRun&);
 
 // The files a mode reads, as its registration declares them.
 struct ModeFiles {
-    const char* name = "";               // shown by the options window and the open dialog
-    const char* extensions = "";         // "xyz;csv": the mode is their default reader
-    rawwords::SniffRule sniff = nullptr; // tells the format by its first bytes, where it can
-    bool text = true;                    // false: a binary file or a folder, not checked for text
-    bool coordinateList = false;         // comma text of one point a line (a header line allowed)
+    const char* name = "";                         // shown by the options window and the open dialog
+    const char* extensions = "";                   // "xyz;csv": the mode is their default reader
+    rawwords::SniffRule sniff = nullptr;           // tells the format by its first bytes, where it can
+    bool text = true;                              // false: a binary file or a folder, not checked for text
+    bool coordinateList = false;                   // comma text of one point a line (a header line allowed)
+    std::array<std::string_view, 3> families = {}; // the format families it reads whole (rawwords::family)
 };
 
 // Makes a mode's step and its files known; returns true so it can set a static.
@@ -56,6 +58,8 @@ bool RegisterModeStep(std::int32_t mode, ModeStep step, ModeFiles files);
 ModeStep FindModeStep(std::int32_t mode);
 // Every registered mode, in order.
 std::vector<std::int32_t> RegisteredModes();
+// The modes that read a format family whole, in order.
+std::vector<std::int32_t> ModesReading(std::string_view family);
 // The modes that read comma text of one point a line, in order.
 std::vector<std::int32_t> CoordinateListModes();
 // The files of every registered mode, in mode order.

@@ -121,6 +121,13 @@ void RawGridWriter::LeaveOutSetupJustWritten() {
     setupLeftOut_ = true;
 }
 
+void RawGridWriter::LeaveOutRow(int row) {
+    if (row <= 0 || row > currentRow_) return;
+    grid_.RemoveItem(row);
+    grid_.SetRows(grid_.Rows() + 1);
+    --currentRow_;
+}
+
 // label: the row-starting label as LabelNumber reads it.
 void RawGridWriter::startRow(int label) {
     dropObservationUnderLeftOutSetup();

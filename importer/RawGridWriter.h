@@ -86,6 +86,9 @@ public:
     // The same for the set-up row just written (the current row), taken off
     // again: a value of it that came on a later line was not read whole.
     void LeaveOutSetupJustWritten();
+    // Takes a row written earlier off again (a shot found wanting once the whole
+    // file was read); the rows after it move up.
+    void LeaveOutRow(int row);
 
     // Entries that take numbers: lengths written with three decimals, angles given in
     // radians and written as DMS text. Arguments they never read are left out.

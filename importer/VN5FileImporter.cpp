@@ -2,6 +2,7 @@
 
 #include "ImporterErrors.h"
 #include "ImporterLog.h"
+#include "KnownPointSightings.h"
 #include "ModeConverter.h"
 #include "ModeLoader.h"
 #include "ModeNames.h"
@@ -112,7 +113,9 @@ bool VN5FileImporter::LoadFile(std::string strSource, std::int32_t& iMode) {
             WarnAboutFile(ctx, "the file is empty; nothing was read");
         RefuseUnlessText(strSource, iMode);
         ModeRun run{ctx, *readers_, strSource, leicaFormRoutine(), leicaJobLoader()};
+        const int firstRow = writer_.CurrentRow() + 1;
         RunImporterMode(run, iMode);
+        SightingsOfKnownPointsAsControl(writer_.grid(), firstRow, writer_.CurrentRow());
         FinishWarnings(ctx);
         writer_.Trim();
         writer_.grid().SaveGrid(outputGridFile_);

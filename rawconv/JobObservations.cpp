@@ -16,7 +16,7 @@ bool IsJobInformation(const std::string& line) {
     const std::string label = line.substr(0, equals);
     if (label.empty() || label.find_first_not_of("0123456789") != std::string::npos) return false;
     const int number = std::stoi(label.substr(0, 4));
-    return number == 0 || (number >= 50 && number <= 59);
+    return number == 0 || (number >= 50 && number <= 59) || number == 99 || number == 4;
 }
 
 bool JobHoldsAnObservation(const std::string& path) {

@@ -106,7 +106,9 @@ bool PlainlySound(std::string_view line) {
         // A text value: sound unless another pair follows on the line.
         return value.find('=') == std::string_view::npos;
     }
-    // A number: an optional sign, digits with one point, a digit somewhere.
+    // An empty value is absent; else a number: an optional sign, digits with
+    // one point, a digit somewhere.
+    if (value.empty()) return true;
     std::size_t i = value.starts_with('-') || value.starts_with('+') ? 1 : 0;
     std::size_t digits = 0;
     bool point = false;
@@ -134,7 +136,9 @@ std::string JobValueGuard::ValueFault(std::string_view line) {
     JobPairSplitter pairs(line);
     JobPair pair;
     while (pairs.Next(pair)) {
-        if (!HoldsNumber(pair.label)) continue;
+        // An empty value is absent, as the importer passes it over: a station
+        // without coordinates, a point without a level.
+        if (!HoldsNumber(pair.label) || TrimBlanks(pair.value).empty()) continue;
         if (const std::string why = rawwords::FieldNumberFault(pair.value); !why.empty())
             return "the value " + std::string(TrimBlanks(pair.label)) + "=" +
                    std::string(TrimBlanks(pair.value).substr(0, 40)) + " " + why;

@@ -2,7 +2,9 @@
 // wholly a number ("8=." from a word cut short, "7=NaN") is caught where the
 // job is written, named by the line of the user's file it came from, and the
 // record it stands in is left out of the job, so that the importer never meets
-// it in a temporary file the user has never seen.
+// it in a temporary file the user has never seen. An empty value is absent, as
+// the importer reads it (a station without coordinates, a point without a
+// level): it is sound.
 #pragma once
 
 #include <cstdint>

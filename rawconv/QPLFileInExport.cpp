@@ -19,9 +19,10 @@ std::string PathText(const char* path) {
 
 // Runs a conversion; nothing is thrown across the library's edge.
 bool Convert(const char* inputPath, const char* outputPath, int code, bool postProcess,
-             rawconv::ConversionProgress* progress = nullptr) {
+             rawconv::ConversionProgress* progress = nullptr, bool* notesLeft = nullptr) {
     try {
-        return rawconv::RunConverter(PathText(inputPath), PathText(outputPath), code, postProcess, progress);
+        return rawconv::RunConverter(PathText(inputPath), PathText(outputPath), code, postProcess, progress,
+                                     notesLeft);
     } catch (const std::exception& e) {
         rawconv::ShowConversionMessage("Conversion failed: %s", e.what());
     }
@@ -40,16 +41,18 @@ int Choose(std::string& name) {
 
 // The chooser's conversion: -1 cancelled, 0 failed, 1 converted. A format whose
 // reader yields nothing from the file fails, and the user hears so, naming the
-// file and the format.
+// file and the format, and whether the file's records were left out (named in
+// the notes) or the file is not in that format.
 int ConvertChosen(const char* inputPath, const char* outputPath) {
     std::string format;
     const int code = Choose(format);
     if (code == -1) return -1;
-    if (!Convert(inputPath, outputPath, code, true)) return 0;
+    bool notesLeft = false;
+    if (!Convert(inputPath, outputPath, code, true, nullptr, &notesLeft)) return 0;
     if (rawconv::JobHoldsAnObservation(PathText(outputPath))) return 1;
     rawconv::ShowConversionMessage(
-        "No observation was read from <%s> as \"%s\": the file is not in that format",
-        PathText(inputPath).c_str(), format.c_str());
+        "No observation was read from <%s> as \"%s\": %s", PathText(inputPath).c_str(), format.c_str(),
+        notesLeft ? "every record of it was left out, as the notes say" : "the file is not in that format");
     return 0;
 }
 

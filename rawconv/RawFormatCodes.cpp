@@ -11,6 +11,8 @@ namespace rawconv {
 
 namespace {
 
+namespace family = rawwords::family;
+
 constexpr std::array kCodes{
     RawFormatCode{-9, "EncodeBinaryTml", 0},
     RawFormatCode{-8, "NormaliseJob", 0},
@@ -21,22 +23,27 @@ constexpr std::array kCodes{
     RawFormatCode{-3, "WriteCommaRecordFile", 0},
     RawFormatCode{-2, "WriteLandXml", 0},
     RawFormatCode{-1, "WriteNumberedFieldFile", 0},
-    RawFormatCode{1, "ConvertNikonAp700", 0},
+    RawFormatCode{1, "ConvertNikonAp700", 0, false, {family::kNikonRaw}},
     RawFormatCode{2, "StripDrawingTags", 0},
     RawFormatCode{3, "ConvertNss", 0},
-    RawFormatCode{4, "ConvertSdr", 0},
-    RawFormatCode{5, "ConvertGsi5", 0},
+    RawFormatCode{4, "ConvertSdr", 0, false, {family::kSdr, family::kSdrCoordinates}},
+    RawFormatCode{5,
+                  "ConvertGsi5",
+                  0,
+                  false,
+                  {family::kGsi16Setups, family::kGsi16PointLines, family::kGsi16Coordinates}},
     RawFormatCode{6, "ConvertEclipse", 0},
-    RawFormatCode{7, "ConvertSdr", 0},
-    RawFormatCode{8, "ConvertGsi8", 0},
+    RawFormatCode{7, "ConvertSdr", 0, false, {family::kSdr, family::kSdrCoordinates}},
+    RawFormatCode{
+        8, "ConvertGsi8", 0, false, {family::kGsi8Setups, family::kGsi8PointLines, family::kGsi8Coordinates}},
     RawFormatCode{9, "ConvertHusky", 0},
-    RawFormatCode{10, "ConvertLeicaIdx", 1},
+    RawFormatCode{10, "ConvertLeicaIdx", 1, false, {family::kIdxPoints}},
     RawFormatCode{11, "ConvertGsi11", 0},
     RawFormatCode{12, "ConvertTrimbleDc", 0},
     RawFormatCode{13, "SplitNumericCodes", 0},
     RawFormatCode{14, "ConvertPointPairs", 0},
     RawFormatCode{15, "ConvertPocketSurveyor", 0},
-    RawFormatCode{16, "ConvertGsi16", 0},
+    RawFormatCode{16, "ConvertGsi16", 0, false, {family::kGsi8Setups}},
     RawFormatCode{17, "NormaliseJob", 1},
     RawFormatCode{18, "NormaliseJob", 2},
     RawFormatCode{19, "NormaliseJob", 0},
@@ -49,21 +56,33 @@ constexpr std::array kCodes{
     RawFormatCode{26, "ConvertFeatureListing", 0},
     RawFormatCode{27, "ConvertLineSections", 0},
     RawFormatCode{28, "ConvertM5Levels", 0},
-    RawFormatCode{29, "ConvertSdr", 0},
-    RawFormatCode{30, "ConvertGsiCoordinates", 8},
-    RawFormatCode{31, "ConvertGsi31", 0},
+    RawFormatCode{29, "ConvertSdr", 0, false, {family::kSdr, family::kSdrCoordinates}},
+    RawFormatCode{30, "ConvertGsiCoordinates", 8, false, {family::kGsi8Coordinates}},
+    RawFormatCode{31, "ConvertGsi31", 0, false, {family::kGsi8Setups}},
     RawFormatCode{32, "ConvertGsi32", 0},
     RawFormatCode{33, "ConvertGsi33", 0},
     RawFormatCode{34, "ConvertGsi34", 0},
     RawFormatCode{35, "ConvertGsi35", 0},
     RawFormatCode{36, "ConvertGsi36", 0},
     RawFormatCode{37, "ConvertPanTerraXit", 0},
-    RawFormatCode{38, "ConvertGsi38", 0},
+    RawFormatCode{38,
+                  "ConvertGsi38",
+                  0,
+                  false,
+                  {family::kGsi8Setups, family::kGsi8PointLines, family::kGsi8Coordinates}},
     RawFormatCode{39, "ConvertOffsetCommaRecords", 0},
-    RawFormatCode{40, "ConvertGsi40", 0},
-    RawFormatCode{41, "ConvertGsi41", 0},
+    RawFormatCode{40,
+                  "ConvertGsi40",
+                  0,
+                  false,
+                  {family::kGsi16Setups, family::kGsi16PointLines, family::kGsi16Coordinates}},
+    RawFormatCode{41, "ConvertGsi41", 0, false, {family::kGsi8Setups}},
     RawFormatCode{42, "ConvertStationPointRecords", 0},
-    RawFormatCode{43, "ConvertGsi43", 0},
+    RawFormatCode{43,
+                  "ConvertGsi43",
+                  0,
+                  false,
+                  {family::kGsi16Setups, family::kGsi16PointLines, family::kGsi16Coordinates}},
     RawFormatCode{44, "ConvertStraightArcGeometry", 0},
     RawFormatCode{45, "ConvertGsi45", 0},
     RawFormatCode{46, "FoldJobRemarks", 0},
@@ -73,19 +92,27 @@ constexpr std::array kCodes{
     RawFormatCode{50, "ConvertGsi50", 0},
     RawFormatCode{51, "ConvertFieldBookReport", 0},
     RawFormatCode{52, "ConvertD9Records", 0},
-    RawFormatCode{53, "ConvertGsi53", 0},
-    RawFormatCode{54, "ConvertGsi54", 0},
+    RawFormatCode{53, "ConvertGsi53", 0, false, {family::kGsi16Setups}},
+    RawFormatCode{54, "ConvertGsi54", 0, false, {family::kGsi8Setups}},
     RawFormatCode{55, "ConvertRefStnListing", 0},
-    RawFormatCode{56, "ConvertGsi56", 0},
-    RawFormatCode{57, "ConvertSdr", 1},
-    RawFormatCode{58, "ConvertGsiCoordinates", 16},
-    RawFormatCode{59, "ConvertLeicaIdx", 0},
+    RawFormatCode{56, "ConvertGsi56", 0, false, {family::kGsi8Setups}},
+    RawFormatCode{57, "ConvertSdr", 1, false, {family::kSdr, family::kSdrCoordinates}},
+    RawFormatCode{58, "ConvertGsiCoordinates", 16, false, {family::kGsi16Coordinates}},
+    RawFormatCode{59, "ConvertLeicaIdx", 0, false, {family::kIdx}},
     RawFormatCode{60, "ConvertCountedRecords", 0},
-    RawFormatCode{61, "ConvertGsi61", 0},
+    RawFormatCode{61,
+                  "ConvertGsi61",
+                  0,
+                  false,
+                  {family::kGsi16Setups, family::kGsi16PointLines, family::kGsi16Coordinates}},
     RawFormatCode{62, "MoveCodesAfterPoints", 0},
-    RawFormatCode{63, "ConvertGsi63", 0},
-    RawFormatCode{64, "ConvertGsi64", 0},
-    RawFormatCode{65, "ConvertSdr", 2},
+    RawFormatCode{63, "ConvertGsi63", 0, false, {family::kGsi16Coordinates}},
+    RawFormatCode{64,
+                  "ConvertGsi64",
+                  0,
+                  false,
+                  {family::kGsi16Setups, family::kGsi16PointLines, family::kGsi16Coordinates}},
+    RawFormatCode{65, "ConvertSdr", 2, false, {family::kSdr, family::kSdrCoordinates}},
     RawFormatCode{66, "ConvertGsi66", 0},
 };
 
@@ -103,6 +130,14 @@ const RawFormatCode* FindRawFormatCode(int code) {
 
 std::span<const RawFormatCode> AllRawFormatCodes() {
     return kCodes;
+}
+
+std::vector<int> CodesReading(std::string_view family) {
+    std::vector<int> codes;
+    for (const RawFormatCode& row : kCodes)
+        if (std::find(row.families.begin(), row.families.end(), family) != row.families.end())
+            codes.push_back(row.code);
+    return codes;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The raw format codes: which converter, in which mode, serves each code from -9 to 66.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -15,7 +16,12 @@ struct RawFormatCode {
     std::string_view converter; // the name a converter registers under
     int mode;                   // handed to the converter in its context
     bool readsBinary = false;   // its input is no text (a binary TML file)
+    // The format families it reads whole (rawwords::family).
+    std::array<std::string_view, 3> families = {};
 };
+
+// The codes that read a family, in code order.
+std::vector<int> CodesReading(std::string_view family);
 
 // The code's row, or nullptr for a code without a converter (0 and every code outside
 // -9 to 66).

@@ -163,7 +163,7 @@ bool ConvertAndFold(RawInput& input, const std::string& outputPath, int code, Co
 } // namespace
 
 bool RunConverter(const std::string& inputPath, const std::string& outputPath, int code, bool postProcess,
-                  ConversionProgress* progress) {
+                  ConversionProgress* progress, bool* notesLeft) {
     RawInput input;
     if (!input.Open(inputPath)) {
         ShowConversionMessage("Import File Failed <%s>", inputPath.c_str());
@@ -189,6 +189,7 @@ bool RunConverter(const std::string& inputPath, const std::string& outputPath, i
     ConversionNotes notes;
     const bool result = postProcess ? ConvertAndFold(input, outputPath, code, notes, told)
                                     : ConvertDirect(input, outputPath, code, notes, told);
+    if (notesLeft) *notesLeft = !notes.Empty();
     const bool goOn = ShowNotes(inputPath, notes);
     return result && goOn;
 }

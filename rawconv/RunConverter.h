@@ -12,8 +12,9 @@ namespace rawconv {
 // message naming it), the code has no converter, or the converter returned false.
 // With post-processing, code 0 folds the input job itself. The converter's notes are
 // shown after the run; Cancel there makes the run fail. progress (optional) hears
-// how far the run is at each block of its files read or written.
+// how far the run is at each block of its files read or written; notesLeft
+// (optional) is set when the run left notes (lines of the input named).
 bool RunConverter(const std::string& inputPath, const std::string& outputPath, int code, bool postProcess,
-                  ConversionProgress* progress = nullptr);
+                  ConversionProgress* progress = nullptr, bool* notesLeft = nullptr);
 
 } // namespace rawconv

@@ -82,6 +82,29 @@ inline std::vector<FileKind> ParseFileKinds(std::string_view text) {
     return kinds;
 }
 
+// The format families the readers declare, so that a table of sound files can run
+// each file under every converter code and importer mode that reads its family.
+namespace family {
+// Leica GSI set-up lines (11, 84 to 86, 88) and observation lines (11, 21, 22, 31, 87).
+inline constexpr std::string_view kGsi16Setups = "GSI-16 set-ups";
+inline constexpr std::string_view kGsi8Setups = "GSI-8 set-ups";
+// Leica GSI coordinate lists: one point a line (11, 71, 81, 82, 83).
+inline constexpr std::string_view kGsi16Coordinates = "GSI-16 coordinates";
+inline constexpr std::string_view kGsi8Coordinates = "GSI-8 coordinates";
+// Leica GSI set-ups with point lines among them (known points, before or after).
+inline constexpr std::string_view kGsi16PointLines = "GSI-16 set-ups with point lines";
+inline constexpr std::string_view kGsi8PointLines = "GSI-8 set-ups with point lines";
+// Sokkia SDR files whole, and their coordinate records alone.
+inline constexpr std::string_view kSdr = "SDR";
+inline constexpr std::string_view kSdrCoordinates = "SDR coordinates";
+// Leica IDX: the set-ups and observations with the database, and the point list alone.
+inline constexpr std::string_view kIdx = "IDX";
+inline constexpr std::string_view kIdxPoints = "IDX points";
+// Nikon raw files (700 series) and Nikon 400 files.
+inline constexpr std::string_view kNikonRaw = "Nikon raw";
+inline constexpr std::string_view kNikon400 = "Nikon 400";
+} // namespace family
+
 // The first line of a file's first bytes that is not blank, without its line end.
 inline std::string_view FirstTextLine(std::string_view head) {
     std::size_t start = 0;

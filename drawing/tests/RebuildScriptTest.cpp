@@ -168,7 +168,9 @@ TEST_F(RebuildScriptTest, ChainageSymbolsAndTheDrawingLoadedAsFeatures) {
     const std::string project = InstallProject();
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "drawing/loadcad", "'" + project + "'");
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
-    EXPECT_NE(run.output.find("Completed:39"), std::string::npos) << run.output; // header, CADLOAD, 37 points
+    // Header, CADLOAD, 25 points: each place once, a kerb point's symbol standing
+    // on its string's vertex being that point (12 of them).
+    EXPECT_NE(run.output.find("Completed:27"), std::string::npos) << run.output;
     const std::string facts = Output("/usr/bin/python3 '" + vn::test::TestDataPath("drawing/drawn_facts.py") +
                                      "' '" + folder.root() + "/loaded.dxf' 2>&1");
     // Symbols every metre of kerb 1, half-way across to kerb 2 and 10 m wide;

@@ -104,10 +104,10 @@ TEST(OldProjectsEndToEnd, UnreadableProjectsRefusedNamingTheFileAndWhyLosingNoth
     PackOldProject(folder, "binarygrid.GEO", "temprac.grd", std::string("\x0f\x00\x00\x01grid", 8));
     const ProgramRun run = vn::test::RunScenario(folder, "exchange/old-project-refused");
     EXPECT_EQ(run.status, 1) << run.output << run.errors;
-    EXPECT_NE(
-        run.output.find("open unreadable.GEO failed: The project unreadable.GEO cannot be imported: it is an "
-                        "archive in the previous version's own grid-control format"),
-        std::string::npos)
+    EXPECT_NE(run.output.find(
+                  "open unreadable.GEO failed: The project unreadable.GEO cannot be imported: it is not "
+                  "a zip archive."),
+              std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("open binarygrid.GEO failed: The raw observation grid \"temprac.grd\" of "
                               "binarygrid.GEO is a grid file of the previous version's grid control"),

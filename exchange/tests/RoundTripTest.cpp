@@ -93,9 +93,9 @@ const RoundTrip kRoundTrips[] = {
     {"setting-out file", "export", "", "export csv close", "out.csv", "import out.csv", Ids::All,
      Features::All, Levels::Kept, Points::Same},
     {"DXF points", "exportdwg", "", "exportdwg out.dxf", "", "importdwg out.dxf\r\nloadcad", Ids::None,
-     Features::None, Levels::MissingFlat, Points::Among},
+     Features::None, Levels::MissingFlat, Points::Same},
     {"DGN points", "exportdgn", "", "exportdgn out.dgn", "", "importdgn out.dgn\r\nloadcad", Ids::None,
-     Features::None, Levels::MissingFlat, Points::Among},
+     Features::None, Levels::MissingFlat, Points::Same},
 };
 
 // The exports that write no file of the survey's points that a reader of the
@@ -118,6 +118,7 @@ struct Place {
     std::set<std::string> features; // by name, a string feature's marked " (string)"
     std::set<std::string> codes;    // the raw rows' codes, those not empty
     bool station = false;
+    int rows = 0; // the raw rows at the place
 };
 using Survey = std::map<std::string, Place>; // "E,N" to 3 decimals
 
@@ -165,6 +166,7 @@ Survey SurveyOf(const std::string& archive, const std::string& folder) {
                                     z = vb::ParseNumber(FieldOf(xyz, 2));
         if (!e || !n) continue;
         Place& place = survey[Fixed3(*e) + "," + Fixed3(*n)];
+        ++place.rows;
         place.ids.insert(raw.TextMatrix(row, idCol));
         place.levels.insert(z && *z != -999.0 ? Fixed3(*z) : "");
         place.features.insert(featuresOfRow[row].begin(), featuresOfRow[row].end());
@@ -193,6 +195,9 @@ std::vector<std::string> Compare(const Survey& source, const Survey& back, const
             continue;
         }
         const Place& read = found->second;
+        // A drawing read back gives each point once, however many entities draw it.
+        if (trip.ids == Ids::None && trip.points == Points::Same && read.rows > 1)
+            problems.push_back(std::to_string(read.rows) + " points read back at " + at);
         std::set<std::string> levels = place.levels;
         if (trip.levels == Levels::MissingFlat && levels.erase("") > 0) levels.insert("0.000");
         if (trip.points == Points::Among

@@ -145,6 +145,8 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
     ASSERT_TRUE(Run(GridCommand(Copy("extra.job", "Good.job"))));
     const int rowsBefore = grids.gridRAW.Rows();
     std::ofstream(folder.root() + "/in/Empty.job").close();
+    // A job of its name and a remark alone places nothing.
+    std::ofstream(folder.root() + "/in/Info.job", std::ios::binary) << "0=JOB ONLY\r\n50=SITE\r\n";
     std::filesystem::create_directories(folder.root() + "/in/Folder.job");
     struct Case {
         std::string file;
@@ -157,6 +159,7 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
         // A job file is checked line by line before it is read: the refusal names the line.
         {Copy("garbage.job", "Garbage.job"), "line 1 is no job line"},
         {Copy("garbage.gsi", "Garbage.gsi"), "no survey data was found"},
+        {folder.root() + "/in/Info.job", "no survey data was found"},
         // An extension no file type names: said so, not read as an unknown mode.
         {Copy("extra.job", "Points.pts"), "no import format is set up for \".pts\" files"},
     };
@@ -176,6 +179,32 @@ TEST_F(frmImportTest, BadFilesAreToldOnceAndLeaveTheRawGridAsItWas) {
         EXPECT_EQ(grids.gridRAW.Rows(), rowsBefore) << c.file;
         EXPECT_EQ(DataRows(), "Good.job;");
     }
+}
+
+// A file of its format whose every record is left out (decimal commas) brings
+// nothing in: it fails, naming the lines, as one of another format does; its
+// sound twin comes in.
+TEST_F(frmImportTest, AFileWhoseEveryRecordIsLeftOutFailsAndItsSoundTwinComesIn) {
+    auto sdr = [&](const std::string& name, const std::string& easting) {
+        auto f = [](std::string field) { return field.append(16 - field.size(), ' '); };
+        const std::string path = folder.root() + "/in/" + name;
+        std::filesystem::create_directories(folder.root() + "/in");
+        std::ofstream(path, std::ios::binary)
+            << "00NMSDR33 V04-04.02     00-000-00 00:00 211111\r\n"
+            << "08KI" + f("S2") + f(easting) + f("2050.000") + f("101.250") + f("STN") + "\r\n";
+        return path;
+    };
+    VN5::VN5SetINI("importsettings", "FileTypes", "sdr\t4\tSDR", VN5::UserLevel);
+    const std::string commas = sdr("Commas.sdr", "5075,000");
+    EXPECT_TRUE(Run(GridCommand(commas)));
+    EXPECT_EQ(failed, std::vector<std::string>{commas});
+    EXPECT_NE(log.find("line 2: the coordinate \"5075,000\" has a decimal comma"), std::string::npos) << log;
+    EXPECT_NE(log.find("every record of it was left out"), std::string::npos) << log;
+    EXPECT_EQ(RowsOfKind("DATA"), 0);
+    failed.clear();
+    EXPECT_TRUE(Run(GridCommand(sdr("Sound.sdr", "5075.000"))));
+    EXPECT_TRUE(failed.empty());
+    EXPECT_EQ(RowsOfKind("DATA"), 1);
 }
 
 // Stands in for the importer: records the mode each file is read with.

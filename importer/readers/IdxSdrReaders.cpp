@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "core/QivAngles.h"
 #include "core/QivText.h"
@@ -13,6 +14,7 @@
 #include "importer/GridCells.h"
 #include "importer/ImporterErrors.h"
 #include "importer/ReaderWarnings.h"
+#include "rawwords/FieldNumber.h"
 #include "rawwords/SdrRecord.h"
 
 namespace importer {
@@ -64,6 +66,178 @@ std::string AngleText(const std::string& value, IdxAngles unit) {
     return Qivutils::RadToDMS(degrees * Qivutils::kPi / 180.0);
 }
 
+// An IDX file's indentation is layout: tabs or blanks before a record say
+// nothing of its fields. Its rows are laid out again, as the published layout
+// indents them, by the nesting of its blocks: a section keyword in cell 0, a
+// block keyword in cell 1, the records of a block from cell 2, one value a
+// cell. A record's values are separated by a comma (outside quotes), a tab, or
+// a comma followed by tabs (the exports' ",<tab>"); blanks around a value are
+// layout too. A key record of a keyword and a value ("STN_ID "S1"") is split at
+// its first blank.
+class IdxLayout {
+public:
+    explicit IdxLayout(ImportContext& ctx) : ctx_(ctx) {}
+
+    void Apply() {
+        vn::grid::Grid& in = ctx_.grdIN;
+        std::vector<std::string> lines(in.Rows());
+        for (int r = 0; r < in.Rows(); ++r) lines[r] = JoinedCells(in, r);
+        for (const std::string& line : lines)
+            if (const std::string_view content = Content(line); content.starts_with("END "))
+                ended_.insert(std::string(Keyword(content.substr(4))));
+        std::vector<std::vector<std::string>> rows(lines.size());
+        std::size_t widest = 0;
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            rows[r] = LaidOut(static_cast<int>(r), lines[r]);
+            widest = std::max(widest, rows[r].size());
+        }
+        in.SetCols(static_cast<int>(std::max<std::size_t>(widest, 1)));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < in.Cols(); ++c)
+                in.SetTextMatrix(static_cast<int>(r), c,
+                                 c < static_cast<int>(rows[r].size()) ? std::move(rows[r][c])
+                                                                      : std::string());
+    }
+
+private:
+    static std::string JoinedCells(const vn::grid::Grid& in, int r) {
+        int last = in.Cols() - 1;
+        while (last > 0 && in.TextView(r, last).empty()) --last;
+        std::string line;
+        for (int c = 0; c <= last; ++c) (line += c ? "\t" : "") += in.TextView(r, c);
+        return line;
+    }
+    static std::string_view Content(std::string_view line) {
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos) return {};
+        return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    }
+    static std::string_view Keyword(std::string_view content) {
+        std::size_t end = 0;
+        while (end < content.size() && ((content[end] >= 'A' && content[end] <= 'Z') || content[end] == '_' ||
+                                        (end > 0 && content[end] >= '0' && content[end] <= '9')))
+            ++end;
+        return content.substr(0, end);
+    }
+    // The level of the blocks the layout knows (a section 0, a block of a
+    // section 1), so that a block the file leaves without its "END" line
+    // nests nothing; -1 for another keyword.
+    static int KnownLevel(std::string_view keyword) {
+        for (std::string_view section : {"HEADER", "DATABASE", "THEODOLITE", "METEO"})
+            if (keyword == section) return 0;
+        for (std::string_view block :
+             {"POINTS", "SETUP", "SLOPE", "INSTRUMENT", "CONFIG", "UNITS", "PROJECT"})
+            if (keyword == block) return 1;
+        return -1;
+    }
+    // A line that opens a block: its keyword alone (a column list in
+    // parentheses after it), a block the layout knows or the file closes.
+    bool Opens(std::string_view content) const {
+        const std::string_view keyword = Keyword(content);
+        if (keyword.empty()) return false;
+        const std::string_view rest = Content(content.substr(keyword.size()));
+        if (!rest.empty() && !rest.starts_with('(')) return false;
+        return KnownLevel(keyword) >= 0 || ended_.count(std::string(keyword));
+    }
+    // The open blocks cut back to a level.
+    void CloseTo(int level) {
+        if (level >= 0 && static_cast<std::size_t>(level) < open_.size()) open_.resize(level);
+    }
+
+    std::vector<std::string> LaidOut(int r, std::string_view line) {
+        const std::string_view content = Content(line);
+        if (content.empty()) return {};
+        std::vector<std::string> cells;
+        if (content.starts_with("END ")) {
+            const std::string keyword(Keyword(content.substr(4)));
+            const auto open = std::find(open_.rbegin(), open_.rend(), keyword);
+            if (open != open_.rend())
+                open_.resize(open_.rend() - open - 1);
+            else
+                CloseTo(KnownLevel(keyword));
+            cells.assign(open_.size(), std::string());
+            cells.emplace_back(content);
+            return cells;
+        }
+        if (Opens(content)) {
+            CloseTo(KnownLevel(Keyword(content)));
+            cells.assign(open_.size(), std::string());
+            cells.emplace_back(content);
+            open_.emplace_back(Keyword(content));
+            if (open_.back() == "POINTS") columns_ = ColumnCount(content);
+            return cells;
+        }
+        cells.assign(open_.size(), std::string());
+        std::vector<std::string> values = Values(content);
+        if (!SoundRecord(r, values)) return {};
+        for (std::string& value : values) cells.push_back(std::move(value));
+        return cells;
+    }
+
+    // The values of a record, blanks around each taken off. In a record of
+    // tabs a tab ends a value, and so does a comma followed by a tab (a comma
+    // inside a value stays there, for the value's check to name); in a record
+    // without tabs a comma outside quotes does.
+    static std::vector<std::string> Values(std::string_view content) {
+        const bool tabbed = content.find('\t') != std::string_view::npos;
+        std::vector<std::string> values(1);
+        bool quoted = false;
+        for (std::size_t i = 0; i < content.size(); ++i) {
+            const char c = content[i];
+            if (c == '"') quoted = !quoted;
+            const bool commaEnds =
+                c == ',' && !quoted && (!tabbed || (i + 1 < content.size() && content[i + 1] == '\t'));
+            if (commaEnds || (c == '\t' && !quoted)) {
+                if (commaEnds && tabbed) ++i; // the tab after the comma
+                values.emplace_back();
+            } else {
+                values.back().push_back(c);
+            }
+        }
+        for (std::string& value : values) value = std::string(Content(value));
+        if (values.size() == 1) {
+            const std::string_view keyword = Keyword(values[0]);
+            const std::size_t blank = values[0].find(' ');
+            if (!keyword.empty() && blank == keyword.size())
+                return {std::string(keyword),
+                        std::string(Content(std::string_view(values[0]).substr(blank)))};
+        }
+        return values;
+    }
+
+    static std::size_t ColumnCount(std::string_view opener) {
+        const std::size_t open = opener.find('(');
+        if (open == std::string_view::npos) return 0;
+        return static_cast<std::size_t>(std::count(opener.begin() + open, opener.end(), ',')) + 1;
+    }
+
+    // A record whose values a decimal comma split ("2050,0000") holds more
+    // values than its list's columns, or two whole numbers where an
+    // observation's number stands: named and left out, never read shifted.
+    bool SoundRecord(int r, const std::vector<std::string>& values) {
+        const std::string_view block = open_.empty() ? std::string_view() : std::string_view(open_.back());
+        std::string fault;
+        // A record's last value may be followed by the "," that ends each value.
+        const std::size_t count = values.size() - (values.size() > 1 && values.back().empty());
+        if (block == "POINTS" && columns_ > 0 && count > columns_)
+            fault = "the record holds " + std::to_string(count) + " values for the list's " +
+                    std::to_string(columns_) +
+                    " columns (a decimal comma?); numbers are read with a decimal point";
+        else if (block == "SLOPE")
+            fault = rawwords::SplitNumberFault(
+                [&](int n) { return n >= 1 && n <= static_cast<int>(values.size()) ? values[n - 1] : ""; }, 4,
+                7, true);
+        if (fault.empty()) return true;
+        WarnAtRow(ctx_, r, fault + "; the line is left out");
+        return false;
+    }
+
+    ImportContext& ctx_;
+    std::set<std::string> ended_;   // the keywords an "END" line closes
+    std::vector<std::string> open_; // the blocks open at the line being laid out
+    std::size_t columns_ = 0;       // the columns the last POINTS list names
+};
+
 // The THEODOLITE section, row by row; one row index shared by the blocks.
 class TheodoliteReader {
 public:
@@ -88,7 +262,7 @@ public:
     // manhole given by its coordinates) come in as coordinated points.
     void UnusedPoints() {
         database_.ForEachUnnamed([&](const IDXDatabase::Point& p) {
-            if (p.name.empty() || p.east.empty() || p.north.empty()) return;
+            if (p.name.empty() || p.east.empty() || p.north.empty() || !SoundCoordinates(p)) return;
             std::string name(p.name), code(p.code), e(p.east), n(p.north), z(p.elevation);
             ctx_.out.AddPoint(name, code);
             ctx_.out.AddCoords(e, n, z);
@@ -128,15 +302,29 @@ private:
             ctx_.out.LeaveOutSetup();
             return end;
         }
-        std::string station(station_), height = height_, noCode;
-        ctx_.out.AddSetup(station, height, noCode);
         const std::optional<IDXDatabase::Point> p = database_.Find(stationKey_, station_);
         if (p) database_.MarkKeyNamed(*p);
+        // A station whose database coordinates are not read whole cannot be placed.
+        if (p && !SoundCoordinates(*p)) {
+            ctx_.out.LeaveOutSetup();
+            return end;
+        }
+        std::string station(station_), height = height_, noCode;
+        ctx_.out.AddSetup(station, height, noCode);
         if (p && !p->east.empty() && !p->north.empty()) {
             std::string e(p->east), n(p->north), z(p->elevation);
             ctx_.out.AddCoords(e, n, z);
         }
         return end;
+    }
+
+    // Whether a database point's coordinates are numbers where it gives them
+    // (its line named when not: "2100.0q0" is no easting of 2100).
+    bool SoundCoordinates(const IDXDatabase::Point& p) {
+        return SoundNumbers(ctx_, p.row,
+                            {{"database easting", p.east, false},
+                             {"database northing", p.north, false},
+                             {"database height", p.elevation, false}});
     }
 
     int Slopes(int start) {
@@ -168,7 +356,7 @@ private:
         if (station) {
             std::string e = IDXDatabase::GetIDXDB(byKey, "E"), n = IDXDatabase::GetIDXDB(byKey, "N"),
                         z = IDXDatabase::GetIDXDB(byKey, "Z");
-            if (!SoundNumbers(ctx_, r,
+            if (!SoundNumbers(ctx_, byKey ? byKey->row : r,
                               {{"database easting", e, false},
                                {"database northing", n, false},
                                {"database height", z, false}}))
@@ -336,8 +524,15 @@ std::string_view IDXDatabase::valueAt(int row, Item item) const {
 
 IDXDatabase::Point IDXDatabase::pointAt(int index) const {
     const int r = rows_[index];
-    return {valueAt(r, kKey),       valueAt(r, kName), valueAt(r, kEast),  valueAt(r, kNorth),
-            valueAt(r, kElevation), valueAt(r, kCode), valueAt(r, kClass), index};
+    return {valueAt(r, kKey),
+            valueAt(r, kName),
+            valueAt(r, kEast),
+            valueAt(r, kNorth),
+            valueAt(r, kElevation),
+            valueAt(r, kCode),
+            valueAt(r, kClass),
+            index,
+            r};
 }
 
 std::optional<IDXDatabase::Point> IDXDatabase::ByKey(std::string_view key) const {
@@ -385,6 +580,7 @@ void LeicaIDXtoVN5(ImportContext& ctx) {
     vn::Guarded("LeicaIDXtoVN5", ErrIdxSdrReader, [&] {
         if (ctx.grdIN.Cols() == 0) return;
         LeaveOutOverlongLines(ctx);
+        IdxLayout(ctx).Apply();
         IDXDatabase database(ctx.grdIN);
         TheodoliteReader theodolite(ctx, database);
         for (int r = 0; r < ctx.grdIN.Rows(); ++r)
@@ -430,7 +626,9 @@ bool LooksLikeIdx(std::string_view head) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeLeicaIDX, ReadLeicaIDXMode, "Leica IDX", "idx", LooksLikeIdx);
-IMPORTER_REGISTER_MODE(ModeSDRCoordinates, ReadSDRCoordinatesMode, "SDR Coordinates");
+IMPORTER_REGISTER_MODE(ModeLeicaIDX, ReadLeicaIDXMode, .name = "Leica IDX", .extensions = "idx",
+                       .sniff = LooksLikeIdx, .families = {rawwords::family::kIdx});
+IMPORTER_REGISTER_MODE(ModeSDRCoordinates, ReadSDRCoordinatesMode, .name = "SDR Coordinates",
+                       .families = {rawwords::family::kSdrCoordinates});
 
 } // namespace importer

@@ -50,6 +50,7 @@ public:
     struct Point {
         std::string_view key, name, east, north, elevation, code, cls;
         int number = -1;
+        int row = -1; // its row of the input grid
     };
 
     explicit IDXDatabase(const vn::grid::Grid& grid);

@@ -11,6 +11,7 @@
 #include "importer/ReaderWarnings.h"
 #include "platform/grid/GridFile.h"
 
+#include <map>
 #include <set>
 
 namespace importer {
@@ -127,6 +128,62 @@ std::string CutLastValue(const std::string& path) {
            pairs.back().value.substr(0, 40) + " is not a number";
 }
 
+// The rows a job's pairs start, each with its line, and the shots found
+// wanting once the job is read. A shot of a job is read whole or left out: one
+// that holds an observation value but lacks its horizontal angle, vertical
+// angle or slope distance, and gives no coordinates of its own, would stand at
+// a place the file does not give (without a distance, on its set-up).
+class RowLines {
+public:
+    explicit RowLines(ImportContext& ctx) : ctx_(ctx), first_(ctx.out.CurrentRow() + 1) {}
+
+    void Write(JobPair& pair, int line) {
+        const int before = ctx_.out.CurrentRow();
+        WritePair(ctx_, pair, line);
+        if (ctx_.out.CurrentRow() != before) lineOf_[ctx_.out.CurrentRow()] = line;
+    }
+
+    void LeaveOutShotsWanting() {
+        std::vector<std::pair<int, std::string>> wanting;
+        for (int row = first_; row <= ctx_.out.CurrentRow(); ++row)
+            if (std::string why = ShotWanting(row); !why.empty()) wanting.emplace_back(row, std::move(why));
+        for (const auto& [row, why] : wanting) WarnAtRow(ctx_, LineOf(row), why);
+        for (auto it = wanting.rbegin(); it != wanting.rend(); ++it) ctx_.out.LeaveOutRow(it->first);
+    }
+
+private:
+    std::string_view Cell(int row, const char* key) const {
+        const vn::grid::Grid& out = ctx_.out.grid();
+        const int col = out.Columns().Index(key);
+        return col > 0 ? out.TextView(row, col) : std::string_view();
+    }
+    int LineOf(int row) const {
+        const auto line = lineOf_.upper_bound(row);
+        return line == lineOf_.begin() ? 0 : std::prev(line)->second;
+    }
+    // Why a shot row cannot stand ("" when it can).
+    std::string ShotWanting(int row) const {
+        if (!ctx_.out.grid().TextView(row, 0).empty() || Cell(row, "5").empty()) return {};
+        if (!Cell(row, "373839").empty() || (!Cell(row, "38").empty() && !Cell(row, "37").empty())) return {};
+        std::string missing;
+        bool observed = false;
+        for (const auto& [key, what] : {std::pair{"7", "horizontal angle"}, std::pair{"8", "vertical angle"},
+                                        std::pair{"9", "slope distance"}}) {
+            if (Cell(row, key).empty())
+                missing += (missing.empty() ? "" : ", ") + std::string(what);
+            else
+                observed = true;
+        }
+        if (!observed || missing.empty()) return {};
+        return "the shot " + Quoted(Cell(row, "5")) + " has no " + missing +
+               " (nor coordinates of its own); it is left out";
+    }
+
+    ImportContext& ctx_;
+    const int first_;
+    std::map<int, int> lineOf_; // the line each row started on
+};
+
 } // namespace
 
 namespace detail {
@@ -163,10 +220,12 @@ void Job2VN5(ImportContext& ctx) {
         const int rows = ctx.grdIN.Rows();
         ProgressWalk walk(ctx.bar, rows);
         if (ctx.grdIN.Cols() == 0) return;
+        RowLines lines(ctx);
         for (int r = 0; r < rows; ++r) {
             walk.Row(r);
-            ForEachJobPair(WholeLine(ctx.grdIN, r), [&](JobPair& pair) { WritePair(ctx, pair, r); });
+            ForEachJobPair(WholeLine(ctx.grdIN, r), [&](JobPair& pair) { lines.Write(pair, r); });
         }
+        lines.LeaveOutShotsWanting();
     });
 }
 
@@ -195,13 +254,15 @@ void ReadJobFile(ImportContext& ctx, const std::string& path) {
     ctx.grdIN.SetCols(0);
     vn::Guarded("Job2VN5", ErrJob2VN5, [&] {
         ProgressWalk walk(ctx.bar, static_cast<int>(lines));
+        RowLines rowLines(ctx);
         int r = 0;
         vn::grid::ForEachTextLine(path, '\r', [&](std::string_view line) {
             walk.Row(r);
-            ForEachJobPair(WithoutTrailingTabs(line), [&](JobPair& pair) { WritePair(ctx, pair, r); });
+            ForEachJobPair(WithoutTrailingTabs(line), [&](JobPair& pair) { rowLines.Write(pair, r); });
             ++r;
         });
         if (const std::string cut = CutLastValue(path); !cut.empty() && r > 0) WarnAtRow(ctx, r - 1, cut);
+        rowLines.LeaveOutShotsWanting();
     });
 }
 

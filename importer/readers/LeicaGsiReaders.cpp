@@ -296,9 +296,12 @@ void NameUnreadPoint(GsiRecord& record) {
                                  "line is left out");
 }
 
+// A GSI-16 line's kind: its first word's index, after the "*" that opens a
+// GSI-16 block (a line written without it reads the same).
 void Gsi16Line(GsiRecord& record) {
     const std::string_view line = record.line();
-    const std::string_view kind = line.size() > 1 ? line.substr(1, 2) : std::string_view();
+    const std::size_t first = line.starts_with('*') ? 1 : 0;
+    const std::string_view kind = line.size() > first ? line.substr(first, 2) : std::string_view();
     if (kind == "11")
         PointLine(record, true);
     else if (kind == "41")
@@ -424,7 +427,11 @@ bool LooksLikeGsi8(std::string_view head) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeLeicaGsi16, ReadGsi16Mode, "Leica GSI-16 Variant", "", LooksLikeGsi16);
-IMPORTER_REGISTER_MODE(ModeLeicaGsi8, ReadGsi8Mode, "Leica GSI-8 Variant", "", LooksLikeGsi8);
+IMPORTER_REGISTER_MODE(ModeLeicaGsi16, ReadGsi16Mode, .name = "Leica GSI-16 Variant", .sniff = LooksLikeGsi16,
+                       .families = {rawwords::family::kGsi16Setups, rawwords::family::kGsi16PointLines,
+                                    rawwords::family::kGsi16Coordinates});
+IMPORTER_REGISTER_MODE(ModeLeicaGsi8, ReadGsi8Mode, .name = "Leica GSI-8 Variant", .sniff = LooksLikeGsi8,
+                       .families = {rawwords::family::kGsi8Setups, rawwords::family::kGsi8PointLines,
+                                    rawwords::family::kGsi8Coordinates});
 
 } // namespace importer

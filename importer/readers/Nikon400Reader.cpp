@@ -17,15 +17,15 @@ namespace importer {
 
 namespace {
 
-enum Field { Type = 1, Point = 3, Code = 4, Value1 = 5, Value2 = 6, Value3 = 7, Value4 = 8 };
+enum Field { Type = 1, PointCell = 3, CodeCell = 4, Value1 = 5, Value2 = 6, Value3 = 7, Value4 = 8 };
 
 class RecordReader {
 public:
     RecordReader(ImportContext& ctx, int row) : ctx_(ctx), row_(row) {}
 
     void KnownPoint() {
-        if (type() != "1" || !RequireName(ctx_, row_, "point", cell(Point))) return;
-        std::string point = text(Point), noCode;
+        if (type() != "1" || !RequireName(ctx_, row_, "point", cell(PointCell))) return;
+        std::string point = text(PointCell), noCode;
         coordinates([&] { ctx_.out.AddStnInfo(point, noCode); });
     }
 
@@ -62,8 +62,8 @@ private:
     }
 
     void coordinatedPoint() {
-        if (!RequireName(ctx_, row_, "point", cell(Point))) return;
-        std::string point = text(Point), code = vb::UCase(cell(Code));
+        if (!RequireName(ctx_, row_, "point", cell(PointCell))) return;
+        std::string point = text(PointCell), code = vb::UCase(cell(CodeCell));
         if (code.size() == 1) code = "SP";
         coordinates([&] { ctx_.out.AddPoint(point, code); });
     }
@@ -71,10 +71,10 @@ private:
     // A set-up without a sound station or height cannot be placed: it is left
     // out with its observations.
     void setup() {
-        if (!RequireName(ctx_, row_, "station", cell(Point)) ||
+        if (!RequireName(ctx_, row_, "station", cell(PointCell)) ||
             !SoundNumbers(ctx_, row_, {{"instrument height", cell(Value1)}}))
             return LeaveOutSetupAt(ctx_, row_);
-        std::string station = text(Point), height = lengthText(Value1), noCode;
+        std::string station = text(PointCell), height = lengthText(Value1), noCode;
         ctx_.out.AddSetup(station, height, noCode);
     }
 
@@ -82,13 +82,13 @@ private:
     // its angles. The line is left out, named, when one is missing or not wholly
     // a number, or when its set-up was left out.
     void observation() {
-        if (ObservationUnderLeftOutSetup(ctx_, row_) || !RequireName(ctx_, row_, "point", cell(Point)))
+        if (ObservationUnderLeftOutSetup(ctx_, row_) || !RequireName(ctx_, row_, "point", cell(PointCell)))
             return;
         if (cell(Value2).empty() || cell(Value3).empty()) {
             WarnAtRow(ctx_, row_, "the record ends before its angles; the line is left out");
             return;
         }
-        std::string point = text(Point), code = vb::UCase(cell(Code));
+        std::string point = text(PointCell), code = vb::UCase(cell(CodeCell));
         const bool control = code.starts_with("STN");
         if (!SoundObservation(ctx_, row_, control ? Sighting::Control : Sighting::Shot, cell(Value2),
                               cell(Value3), cell(Value1), cell(Value4)))
@@ -184,6 +184,7 @@ void ReadNikon400Mode(ModeRun& run) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeNikon400, ReadNikon400Mode, "Nikon 400", "400");
+IMPORTER_REGISTER_MODE(ModeNikon400, ReadNikon400Mode, .name = "Nikon 400", .extensions = "400",
+                       .families = {rawwords::family::kNikon400});
 
 } // namespace importer

@@ -13,6 +13,7 @@
 #include "importer/ImporterErrors.h"
 #include "importer/ImporterNumber.h"
 #include "importer/ReaderWarnings.h"
+#include "rawwords/NikonRecord.h"
 
 namespace importer {
 
@@ -193,11 +194,35 @@ NumberCells NumberCellsOf700(std::string_view kind) {
     return {};
 }
 
+// An observation record with an empty field after its point id, its time one
+// field further on, is read by its fields: the empty field goes. One whose
+// fields cannot tell it is named and left out (rawwords/NikonRecord.h).
+void ReadObservationsByTheirFields(ImportContext& ctx) {
+    vn::grid::Grid& in = ctx.grdIN;
+    for (int r = 0; r < in.Rows(); ++r) {
+        const std::string_view kind = CellAt(in, r, 0);
+        if (kind != "SS" && kind != "F1") continue;
+        switch (rawwords::NikonObservationFields([&](int c) { return CellAt(in, r, c); })) {
+        case rawwords::NikonObservationLayout::OneMoreAfterId:
+            for (int c = 2; c + 1 < in.Cols(); ++c) in.SetTextMatrix(r, c, CellText(in, r, c + 1));
+            in.SetTextMatrix(r, in.Cols() - 1, "");
+            break;
+        case rawwords::NikonObservationLayout::Doubtful:
+            WarnAtRow(ctx, r, rawwords::kNikonDoubtfulRecord);
+            LeaveOutLine(ctx, r);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 // Lines whose numbers a decimal comma split, and 1 MB of junk on one line, are
 // named and left out before the passes.
 void LeaveOutBadLines(ImportContext& ctx) {
     LeaveOutCutLastLine(ctx, 0, 0);
     LeaveOutOverlongLines(ctx);
+    ReadObservationsByTheirFields(ctx);
     LeaveOutSplitNumbers(ctx, 0, NumberCellsOf700);
 }
 
@@ -446,6 +471,7 @@ bool LooksLikeNikon700(std::string_view head) {
 
 } // namespace
 
-IMPORTER_REGISTER_MODE(ModeNikon700, ReadNikon700Mode, "Nikon 700", "700;70c", LooksLikeNikon700);
+IMPORTER_REGISTER_MODE(ModeNikon700, ReadNikon700Mode, .name = "Nikon 700", .extensions = "700;70c",
+                       .sniff = LooksLikeNikon700, .families = {rawwords::family::kNikonRaw});
 
 } // namespace importer

@@ -16,6 +16,7 @@
 #include "PublishedGsi.h"
 #include "PublishedIdx.h"
 #include "PublishedNikon.h"
+#include "PublishedSdr.h"
 #include "core/ProjectArchive.h"
 #include "platform/grid/Grid.h"
 #include "testsupport/HeadlessRun.h"
@@ -88,8 +89,29 @@ TEST(ImportScenario, PublishedLayoutsGiveEveryPointAtItsPlace) {
     struct Case {
         std::string name, text;
         bool coordinatesOnly = false;
+        bool stationsFromTheFile = false; // "Use Station Coordinates from Import File"
     };
     std::vector<Case> cases;
+    // Known points among the set-ups: a station line giving only its height
+    // (its place a point line before it), the backsight and the manhole point
+    // lines after the observations, the backsight's observation coded otherwise
+    // than as a station: the file's coordinates stand, and the observation of
+    // the backsight orients the circle, with the file's stations used or not.
+    for (const bool fromFile : {false, true}) {
+        GsiWriter w({.width = 16});
+        PublishedObservationsWithPointLines(w, Survey({.circleOffset = 25.2083}));
+        cases.push_back({"lines.gsi", w.Text(), false, fromFile});
+    }
+    // An SDR33 file, its coordinate records after the observations; a Leica IDX
+    // file indented by three tabs; a Nikon file with an empty field after each
+    // observation's point.
+    {
+        const Survey sdr({.circleOffset = 25.2083});
+        cases.push_back({"survey.sdr", SdrWriter(sdr, {.coordinatesAfter = true}).Write()});
+        IdxWriter idx(sdr, {});
+        cases.push_back({"indented.idx", Indented(idx.Write(), false)});
+        cases.push_back({"empty.700", NikonWriter(sdr, {.emptyAfterId = true}).Write()});
+    }
     for (const auto& [name, width, angleUnit] :
          {std::tuple{"survey.gsi8", 8, '2'}, std::tuple{"survey.gsi", 16, '4'}}) {
         GsiWriter w({.width = width, .angleUnit = angleUnit});
@@ -115,6 +137,8 @@ TEST(ImportScenario, PublishedLayoutsGiveEveryPointAtItsPlace) {
         SCOPED_TRACE(c.name);
         TempAppFolder folder;
         folder.write(c.name, c.text);
+        if (c.stationsFromTheFile)
+            folder.write("config/varnel/varnel.ini", "[ImportSettings]\r\nFixStnsInDataFile=1\r\n");
         folder.write("run.scr", "new\r\nimport " + c.name + "\r\nexportxyz out.xyz\r\n");
         const vn::test::ProgramRun run = vn::test::RunProgram(folder, "--headless --script run.scr");
         ASSERT_EQ(run.status, 0) << run.output << run.errors;

@@ -91,6 +91,40 @@ TEST_F(JobReaderTest, ReadsSetupsShotsAndTextAcrossLineEnds) {
     EXPECT_EQ(out.Warnings(), "");
 }
 
+// A shot is read whole or left out: one that lacks an angle or its distance
+// and gives no coordinates of its own is named by its line and left out (it
+// would stand on its set-up); a whole shot, a shot giving its coordinates, a
+// point without observations and a backsight given by its angle alone stay.
+TEST_F(JobReaderTest, AShotWithoutAValueItNeedsIsNamedAndLeftOut) {
+    const std::string setup = "2=S1\r\n3=1.500\r\n62=S2\r\n7=0.0000\r\n";
+    const struct {
+        const char* what;
+        std::string shot;
+        const char* note; // "" when the shot stays
+    } cases[] = {
+        {"no distance", "5=T9\r\n4=KERB\r\n6=1.500\r\n7=60.0000\r\n8=90.0000\r\n",
+         "line 5: the shot \"T9\" has no slope distance (nor coordinates of its own); it is left out"},
+        {"a distance alone", "5=T9\r\n9=12.000\r\n",
+         "line 5: the shot \"T9\" has no horizontal angle, vertical angle (nor coordinates of its own); "
+         "it is left out"},
+        {"whole", "5=T9\r\n7=60.0000\r\n8=90.0000\r\n9=12.000\r\n", ""},
+        {"its coordinates given", "5=T9\r\n7=60.0000\r\n38=1.000\r\n37=2.000\r\n", ""},
+        {"no observation", "5=T9\r\n4=KERB\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        out = RawGridWriter();
+        Read(setup + c.shot + "5=T10\r\n7=1.0000\r\n8=90.0000\r\n9=5.000\r\n");
+        const bool kept = std::string(c.note).empty();
+        EXPECT_EQ(out.CurrentRow(), kept ? 4 : 3);
+        EXPECT_EQ(Cell(3, "5"), kept ? "T9" : "T10");
+        if (kept)
+            EXPECT_EQ(out.Warnings(), "");
+        else
+            EXPECT_TRUE(out.Warnings().ends_with(c.note)) << out.Warnings();
+    }
+}
+
 // A coordinate record without a code or observations names a station's known
 // coordinates when its point is a set-up's or a backsight's of the job, before
 // or after them; a coded record, one with observations or one of another point

@@ -60,7 +60,7 @@ TEST(ImporterLibrary, ExportsOnlyItsFactoryAndReportsThroughTheHostsRoutine) {
     std::string grid = app.root() + "/rawgrid.grd";
     vn::grid::SaveGridFile(vn::grid::Grid(1, 1, 1, 0), grid);
     control->SetGridOutFile(grid);
-    std::string job = app.write("a.job", "5=101 4=KERB\r\n7=123.4530\r\n");
+    std::string job = app.write("a.job", "5=101 4=KERB\r\n7=123.4530\r\n8=90.0000\r\n9=5.000\r\n");
     std::int32_t mode = 100;
     EXPECT_TRUE(control->LoadFile(job, mode));
     vn::grid::Grid saved;
@@ -98,8 +98,8 @@ DriverRun RunDriver(const std::string& arguments, bool withErrors = false) {
 
 TEST(Vn5imp, LoadsIntoANewRawGridAndDumpsIt) {
     vn::test::TempAppFolder app;
-    std::string job =
-        app.write("site.job", "2=STN1\r\n3=1.550\r\n5=101 4=KERB\r\n7=123.4530\r\n9=1\r\n9=2\r\n");
+    std::string job = app.write(
+        "site.job", "2=STN1\r\n3=1.550\r\n5=101 4=KERB\r\n7=123.4530\r\n8=90.0000\r\n9=1\r\n9=2\r\n");
     std::string grid = app.root() + "/new.grd";
     DriverRun load = RunDriver("load " + grid + " " + job + " 100");
     EXPECT_EQ(load.status, 0);
@@ -108,10 +108,11 @@ TEST(Vn5imp, LoadsIntoANewRawGridAndDumpsIt) {
     EXPECT_EQ(dump.status, 0);
     // A job in the grid's own folder is stored by its place there, so the grid
     // still finds it when the folder moves.
-    EXPECT_EQ(dump.output, "row\tkind\tsource\tlevel\tnode\titalic\t5\t6\t4\t7\t9\t7 rad\n"
-                           "1\tDATA\tsite.job\t1\t1\t0\tsite.job\t\t\t\t\t\n"
-                           "2\tSETUP\t\t2\t1\t0\tSTN1\t1.550\t\t\t\t\n"
-                           "3\t\t\t0\t0\t0\t101\t\tKERB\t123.45'30\"\t2\t2.15999039345\n");
+    EXPECT_EQ(dump.output, "row\tkind\tsource\tlevel\tnode\titalic\t5\t6\t4\t7\t8\t9\t7 rad\t8 rad\n"
+                           "1\tDATA\tsite.job\t1\t1\t0\tsite.job\t\t\t\t\t\t\t\n"
+                           "2\tSETUP\t\t2\t1\t0\tSTN1\t1.550\t\t\t\t\t\t\n"
+                           "3\t\t\t0\t0\t0\t101\t\tKERB\t123.45'30\"\t090.00'00\"\t2\t2.15999039345\t1."
+                           "57079632679\n");
 }
 
 TEST(Vn5imp, FailsWithStatus1AndLeavesNoGridBehind) {

@@ -84,8 +84,8 @@ protected:
 
 TEST_F(LoadFileTest, AJobBecomesDataSetupControlAndShotRowsInTheSavedGrid) {
     std::string job =
-        Write("jobs/site.job",
-              test::JobText({"2=STN1", "3=1.550", "62=STN2", "7=0.0000", "5=101 4=KERB", "7=123.4530"}));
+        Write("jobs/site.job", test::JobText({"2=STN1", "3=1.550", "62=STN2", "7=0.0000", "5=101 4=KERB",
+                                              "7=123.4530", "8=90.0000", "9=10.000"}));
     control.SetGridOutFile(rawGrid);
     EXPECT_TRUE(Load(job, 100));
     Grid saved = LoadSaved(rawGrid);
@@ -207,7 +207,7 @@ TEST_F(LoadFileTest, CoordinateLinesWithoutNamesAreNumberedInFrontOfTheirFields)
 }
 
 TEST_F(LoadFileTest, LoadsFollowOneAnotherWithoutAnEmptyRow) {
-    std::string a = Write("a.job", "5=1\r\n9=1.000\r\n9=2.000\r\n");
+    std::string a = Write("a.job", "5=1\r\n7=0.0000\r\n8=90.0000\r\n9=1.000\r\n9=2.000\r\n");
     std::string b = Write("b.job", "5=2\r\n");
     control.SetGridOutFile(rawGrid);
     ASSERT_TRUE(Load(a, 100));

@@ -153,4 +153,20 @@ inline void PublishedCoordinates(GsiWriter& w, const Survey& s) {
                {p->name});
 }
 
+// The published layout with the survey's set-up a station line
+// carrying its height alone, its place a point line before it, and the
+// backsight S2 and the manhole point lines after the observations (a known
+// point's observation orients the circle, whatever its code).
+inline void PublishedObservationsWithPointLines(GsiWriter& w, const Survey& s) {
+    w.Line(Join({w.Text(11, "S1")}, Join(w.Coordinates(s.S1().place, 81), {w.Text(71, "STN")})), {"S1"});
+    w.Line({w.Text(11, "S1"), w.Length(88, s.InstrumentHeight())}, {"S1"});
+    w.Line(Join(Join({w.Text(11, "S2")}, w.Measured(s, s.S2())), {w.Text(71, "BS")}), {"S2"});
+    for (const TruePoint& p : s.Shots())
+        w.Line(Join(Join({w.Text(11, p.name)}, w.Measured(s, p, WithTarget(s, p))), {w.Text(71, p.code)}),
+               {p.name});
+    for (const TruePoint* p : {&s.S2(), &s.Manhole()})
+        w.Line(Join({w.Text(11, p->name)}, Join(w.Coordinates(p->place, 81), {w.Text(71, p->code)})),
+               {p->name});
+}
+
 } // namespace importer::published

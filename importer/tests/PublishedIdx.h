@@ -21,6 +21,7 @@ struct IdxStyle {
     std::string angular = "DMS";      // GRADS, DEG or DMS
     bool blankBeforeColumns = false;  // "POINTS (PointNo, ..." as some exports write it
     bool measuredCoordinates = false; // the measured points' coordinates in the database too
+    std::string separator = ",\t";    // after each value of a data record (", " in some files)
 };
 
 class IdxWriter {
@@ -38,11 +39,11 @@ public:
         if (!point.empty()) linesOf_[point].push_back(static_cast<int>(lines_.size()));
     }
 
-    // A data record: each value followed by ",<tab>", the last by ";".
-    static std::string Record(const std::vector<std::string>& values) {
+    // A data record: each value followed by the separator (",<tab>"), the last by ";".
+    std::string Record(const std::vector<std::string>& values) const {
         std::string line = "\t\t";
         for (std::size_t i = 0; i < values.size(); ++i)
-            line += values[i] + (i + 1 < values.size() ? ",\t" : ";");
+            line += values[i] + (i + 1 < values.size() ? style_.separator : ";");
         return line;
     }
     static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -110,5 +111,23 @@ private:
     std::map<std::string, std::vector<int>> linesOf_;
     std::map<std::string, std::string> numbers_;
 };
+
+// The layout's indentation changed: each leading tab one more, or each
+// leading tab two blanks.
+inline std::string Indented(const std::string& text, bool blanks) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(start, end - start);
+        start = end;
+        const std::size_t tabs = line.find_first_not_of('\t');
+        if (tabs > 0 && tabs != std::string::npos)
+            line = (blanks ? std::string(2 * tabs, ' ') : std::string(tabs + 1, '\t')) + line.substr(tabs);
+        out += line;
+    }
+    return out;
+}
 
 } // namespace importer::published

@@ -1,8 +1,9 @@
 // Sound files in the instrument makers' published layouts, one table over the
 // importer's modes and the converter's codes, each taken from its registry so
 // that a reader added later needs its row: every point the file holds comes in
-// at its place (to the millimetre), with its level and code, or the import
-// names it. A mode or code outside the table says why.
+// at its place (to the millimetre), with its level and code; only a point a
+// variant spoils on purpose may be named instead. A mode or code outside the
+// table says why.
 //
 // The survey and the reduction are in PublishedSurvey.h; the files in
 // Published*.h, one per format, with what each reads and leaves out.
@@ -49,6 +50,7 @@ struct SoundFile {
     std::map<std::string, Place> given;              // control the project holds before
     std::set<std::string> uncoded;                   // points whose format carries no code
     bool quiet = false;                              // the import must say nothing of it
+    std::set<std::string> spoilt; // points the variant writes so that they are named, not read
 };
 
 struct TableRow {
@@ -97,7 +99,7 @@ SoundFile GsiFile(const std::string& name, const GsiVariant& v, void (*write)(Gs
     const Survey s(v.survey);
     GsiWriter w(v.style);
     write(w, s);
-    return {name, w.Text(), w.LinesOf(), std::move(points), {}, {}};
+    return {name, w.Text(), w.LinesOf(), std::move(points), {}, {}, false, {}};
 }
 
 void AddGsiRows(std::vector<TableRow>& table) {
@@ -174,7 +176,8 @@ void AddNikonRows(std::vector<TableRow>& table) {
             table.push_back({reader, v.survey.name, [v] {
                                  const Survey s(v.survey);
                                  NikonWriter w(s, v.style);
-                                 SoundFile file{"survey.700", w.Write(), w.LinesOf(), AllPoints(s), {}, {}};
+                                 SoundFile file{"survey.700", w.Write(), w.LinesOf(), AllPoints(s),
+                                                {},           {},        false,       {}};
                                  if (v.style.coordinatesOnly) file.points = {s.S1(), s.S2(), s.Manhole()};
                                  // Known points (MP, MC, UP, RE) are stations, drawn without codes.
                                  if (v.style.manholeRecord != "CC") file.uncoded = {"201"};
@@ -212,7 +215,8 @@ void AddDcRows(std::vector<TableRow>& table) {
             table.push_back({reader, v.survey.name, [v] {
                                  const Survey s(v.survey);
                                  DcWriter w(s, v.style);
-                                 return SoundFile{"survey.dc", w.Write(), w.LinesOf(), AllPoints(s), {}, {}};
+                                 return SoundFile{"survey.dc", w.Write(), w.LinesOf(), AllPoints(s),
+                                                  {},          {},        false,       {}};
                              }});
         }
 }
@@ -240,7 +244,8 @@ void AddIdxRows(std::vector<TableRow>& table) {
             table.push_back({reader, v.survey.name, [v, reader] {
                                  const Survey s(v.survey);
                                  IdxWriter w(s, v.style);
-                                 SoundFile file{"survey.idx", w.Write(), w.LinesOf(), AllPoints(s), {}, {}};
+                                 SoundFile file{"survey.idx", w.Write(), w.LinesOf(), AllPoints(s),
+                                                {},           {},        false,       {}};
                                  // The point list alone: the measured points have no place
                                  // there unless the database gives them coordinates.
                                  if (reader.number == 10 && !v.style.measuredCoordinates)
@@ -269,7 +274,9 @@ void AddAscRows(std::vector<TableRow>& table) {
         table.push_back({{false, 110}, v.survey.name, [v] {
                              const Survey s(v.survey);
                              AscWriter w(s, v.style);
-                             SoundFile file{"survey.asc", w.Write(), w.LinesOf(), AllPoints(s), {}, {}};
+                             SoundFile file{"survey.asc", w.Write(), w.LinesOf(), AllPoints(s),
+                                            {},           {},        false,       {}};
+                             if (v.style.decimalCommas) file.spoilt = {s.Manhole().name};
                              // The listing joins a description's words with "_".
                              for (TruePoint& p : file.points)
                                  std::replace(p.code.begin(), p.code.end(), ' ', '_');
@@ -297,7 +304,8 @@ void AddGenioRows(std::vector<TableRow>& table) {
                                      const Survey s(v);
                                      GenioWriter w(s, layout);
                                      const std::string text = w.Write();
-                                     SoundFile file{"survey.gio", text, w.LinesOf(), w.Points(), {}, {}};
+                                     SoundFile file{"survey.gio", text, w.LinesOf(), w.Points(),
+                                                    {},           {},   false,       {}};
                                      // Its points are numbered: a note naming a number would
                                      // pass for naming a point; a sound file gets none.
                                      file.quiet = true;
@@ -426,7 +434,7 @@ std::vector<std::string> Faults(const std::vector<Row>& rows, const std::string&
     if (file.quiet && !told.empty()) faults.push_back("the import says something of a sound file");
     const std::map<std::string, std::vector<Place>> places = Reduce(rows, file.given);
     for (const TruePoint& p : file.points) {
-        if (!file.quiet && Named(told, file, p.name)) continue;
+        if (file.spoilt.count(p.name) && Named(told, file, p.name)) continue;
         const auto found = places.find(p.name);
         if (found == places.end()) {
             faults.push_back(p.name + " is missing and not named");

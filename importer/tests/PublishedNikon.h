@@ -23,6 +23,7 @@ struct NikonStyle {
     bool stakeOut103 = false;         // 103 shot in stake-out
     bool coordinatesOnly = false;     // a file of coordinate records only
     bool manholeAmongShots = false;   // the manhole's record keyed in after the set-up
+    bool emptyAfterId = false;        // an empty field after each observation's point, as MP and ST have
 };
 
 class NikonWriter {
@@ -63,7 +64,7 @@ public:
         Line("CO,Temp:18C Press:1013hPa Prism:30 04-Mar-2024 09:12:40");
         Line("ST,S1,,S2,," + Fixed(s_.InstrumentHeight(), 3) + "," + Angle(azimuth) + "," + Angle(bs.hz),
              "S1");
-        Line("F1,S2," + Fixed(s_.S2().target, 3) + "," + Observed(bs) + ",09:14:03", "S2");
+        Line("F1,S2" + AfterId() + Fixed(s_.S2().target, 3) + "," + Observed(bs) + ",09:14:03", "S2");
         if (style_.manholeAmongShots) Coordinate(style_.manholeRecord, s_.Manhole());
         for (const TruePoint& p : s_.Shots()) {
             const std::string target =
@@ -72,7 +73,7 @@ public:
             if (style_.stakeOut103 && p.name == "103")
                 Line("SO," + p.name + ",," + target + "," + Observed(o) + ",09:20:00," + p.code, p.name);
             else
-                Line("SS," + p.name + "," + target + "," + Observed(o) + ",09:15:11," + p.code, p.name);
+                Line("SS," + p.name + AfterId() + target + "," + Observed(o) + ",09:15:11," + p.code, p.name);
         }
         return Text();
     }
@@ -80,6 +81,7 @@ public:
     const std::map<std::string, std::vector<int>>& LinesOf() const { return linesOf_; }
 
 private:
+    std::string AfterId() const { return style_.emptyAfterId ? ",," : ","; }
     std::string Observed(const Survey::Observation& o) const {
         return Fixed(o.slope, 3) + "," + Angle(o.hz) + "," + Angle(o.zenith);
     }

@@ -31,8 +31,24 @@ struct Choice {
     bool remember = false;
 };
 
+// The job is written under a name of its own beside OUT; the library's messages
+// name OUT, the file the user asked for, never that name.
+struct JobNames {
+    std::string written, out;
+};
+JobNames g_jobNames;
+// Whether the library left notes on the file: lines of it it named and left out.
+bool g_linesNamed = false;
+
 int PrintMessage(const char* text, const char* caption, void*) {
-    std::printf("%s: %s\n", caption, text);
+    std::string shown = text;
+    const JobNames& names = g_jobNames;
+    if (!names.written.empty())
+        for (std::size_t at = shown.find(names.written); at != std::string::npos;
+             at = shown.find(names.written, at + names.out.size()))
+            shown.replace(at, names.written.size(), names.out);
+    std::printf("%s: %s\n", caption, shown.c_str());
+    g_linesNamed = g_linesNamed || shown.starts_with("Notes on <");
     return 1;
 }
 
@@ -106,14 +122,15 @@ int main(int argc, char** argv) {
     const char* in = choice.name ? argv[first] : argv[1];
     const char* out = choice.name ? argv[first + 1] : argv[2];
     const std::string written = std::string(out) + ".qplconv-" + std::to_string(getpid());
+    g_jobNames = {written, out};
     const int32_t result =
         choice.name ? convertChosen(in, written.c_str()) : convertByCode(in, written.c_str(), code);
     std::fflush(stdout);
     if (result == 1 && !rawconv::JobHoldsAnObservation(written))
-        std::fprintf(stderr,
-                     "qplconv: %s: no observation was read from %s: the file is not in the chosen format "
-                     "(%s)\n",
-                     out, in, choice.name ? choice.name : argv[3]);
+        std::fprintf(stderr, "qplconv: %s: no observation was read from %s: %s (%s)\n", out, in,
+                     g_linesNamed ? "every record of it was left out, as the notes name them"
+                                  : "the file is not in the chosen format",
+                     choice.name ? choice.name : argv[3]);
     else if (result == 1 && std::rename(written.c_str(), out) == 0)
         return 0;
     else if (result == 1)

@@ -120,13 +120,22 @@ void GroupBObservation(GsiReading& r, const GsiLine& line,
     r.Steps(line, kGsiShotSteps);
 }
 
-// A station record of codes 5 and 40: target coordinates when the line has them,
-// and the instrument height (word 88) where the line holds it, as the published
-// station line "11 84 85 86 88" does.
+// A coordinate record: a point and its place (a point line's words 81 to 83, a
+// station's 84 to 86) with its code (71). A known point: it starts no set-up.
+void CoordinateRecordAt(GsiReading& r, const GsiLine& line, int eastingWord) {
+    r.Steps(line, {{11, "5="}, {71, "4=", GsiForm::Plain, true}});
+    Coordinates(r, line, eastingWord);
+}
+
+// A station record of codes 5 and 40: a line with an instrument height (word
+// 88) is a set-up, at the station's coordinates where the line gives them, as
+// the published station line "11 84 85 86 88" does; a line of coordinates alone
+// (a point line, or a station's coordinates) is a coordinate record.
 void StationRecord(GsiReading& r, const GsiLine& line) {
+    if (!line.Holds(88)) return CoordinateRecordAt(r, line, line.Contains(" 81") ? 81 : 84);
     r.Write("2=", line.Plain(11));
-    Coordinates(r, line, line.Contains(" 81") ? 81 : 84);
-    if (line.Holds(88)) r.Write("3=", line.Plain(88));
+    StationCoordinates(r, line);
+    r.Write("3=", line.Plain(88));
 }
 
 } // namespace
@@ -189,12 +198,10 @@ void Gsi43Record(GsiReading& r, const GsiLine& line) {
     } else if (IsGroupBObservation(line)) {
         GroupBObservation(r, line, AttributedCode);
     } else if (line.Contains(" 81")) {
-        r.Write("62=", line.Plain(11));
+        r.Steps(line, {{11, "62="}, {71, "4=", GsiForm::Plain, true}});
         Coordinates(r, line, 81);
     } else {
-        r.Write("2=", line.Plain(11));
-        Coordinates(r, line, 84);
-        if (line.Holds(88)) r.Write("3=", line.Plain(88));
+        StationRecord(r, line);
     }
 }
 
@@ -214,7 +221,9 @@ void Gsi63Block(GsiReading& r, const GsiLine& line) {
 }
 
 void Gsi63Record(GsiReading& r, const GsiLine& line) {
-    if (line.Text().find(" 81...", 1) == std::string::npos) return;
+    // A line holding a point's easting (81) after its first character, whatever the
+    // word's information characters ("81...0" or the published "81..10").
+    if (line.Text().find(" 81..", 1) == std::string::npos) return;
     const std::string e = line.Plain(81), n = line.Plain(82), h = line.Plain(83);
     if (IsZeroGsiValue(e) && IsZeroGsiValue(n) && IsZeroGsiValue(h)) return;
     r.Write("5=", line.Plain(11));
@@ -276,9 +285,10 @@ void Gsi53Record(GsiReading& r, const GsiLine& line) {
     if (line.Contains(marks[0])) {
         r.Steps(line, kStationWithHeight);
     } else if (line.Contains(marks[1])) {
-        r.Steps(line, {{11, "2="}, {84, "38="}, {85, "37="}, {86, "39=", GsiForm::Plain, true}});
+        // A station's coordinates, and (64) a target's: coordinate records, no set-up.
+        r.Steps(line, {{11, "5="}, {84, "38="}, {85, "37="}, {86, "39=", GsiForm::Plain, true}});
     } else if (!marks[2].empty() && line.Contains(marks[2]) && !line.Contains(" 31..")) {
-        r.Steps(line, {{11, "2="}, {81, "38="}, {82, "37="}, {83, "39=", GsiForm::Plain, true}});
+        r.Steps(line, {{11, "5="}, {81, "38="}, {82, "37="}, {83, "39=", GsiForm::Plain, true}});
     } else {
         r.Write("5=", line.Plain(11));
         if (s.flag) r.Write("4=", s.code);

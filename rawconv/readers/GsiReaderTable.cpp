@@ -69,7 +69,7 @@ constexpr std::array kGsiReaders{
     WithMarks(WithRules(Row("ConvertGsi53", 16, LeadingStars, FirstCharacter), Gsi53Record, Gsi53Block),
               {" 88...", " 84...", ""}),
     WithMarks(WithRules(Row("ConvertGsi64", 16, LeadingStars, FirstCharacter), Gsi53Record, Gsi53Block),
-              {" 88..", " 84..", " 83.."}),
+              {" 88..", " 84..", " 81.."}), // a point line holds 81, with or without a level (83)
     // Code blocks written when they come.
     WithSteps(Row("ConvertGsi20", 8, LeadingBlanks, FirstTwo), kReferenceShot, Gsi20Block),
     WithSteps(Row("ConvertGsi21", 8, LeadingBlanks, FirstTwo), kPointShot, Gsi21Block),

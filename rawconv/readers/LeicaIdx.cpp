@@ -322,7 +322,7 @@ void WriteObservation(RawOutput& out, std::string_view line, const Database& dat
     // A point the database does not hold keeps the code of its reading by name.
     if (!p)
         WriteJobLabel(out, "4=", backsight ? "RO" : "PT");
-    else if (!backsight && !p->code.empty())
+    else if (!p->code.empty())
         WriteJobLabel(out, "4=", p->code);
     if (backsight && p && p->Placed()) {
         WriteJobLabel(out, "38=", p->east);

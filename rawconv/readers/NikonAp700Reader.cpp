@@ -26,6 +26,7 @@
 #include "rawconv/RawHelpers.h"
 #include "rawconv/readers/FieldText.h"
 #include "rawconv/readers/RecordChecks.h"
+#include "rawwords/NikonRecord.h"
 
 namespace rawconv {
 
@@ -207,6 +208,25 @@ void ConvertNikonLine(const ConverterContext& context, std::string_view line, Ni
     }
 }
 
+// An observation record with an empty field after its point id, its time one
+// field further on, is read by its fields: the empty field goes from the line.
+// False, named, for one whose fields cannot tell it (rawwords/NikonRecord.h).
+bool ReadByItsFields(const ConverterContext& context, std::string& line) {
+    if (!StartsWith(line, "SS") && !StartsWith(line, "F1")) return true;
+    switch (rawwords::NikonObservationFields([&](int n) { return Field(line, n + 1); })) {
+    case rawwords::NikonObservationLayout::OneMoreAfterId: {
+        const std::size_t afterId = line.find(',', line.find(',') + 1);
+        line.erase(afterId, 1);
+        return true;
+    }
+    case rawwords::NikonObservationLayout::Doubtful:
+        context.Note(rawwords::kNikonDoubtfulRecord);
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 bool ConvertNikonAp700(ConverterContext& context) {
@@ -221,7 +241,13 @@ bool ConvertNikonAp700(ConverterContext& context) {
     }
     state.occupied.erase(std::string());
     context.input.Rewind();
-    while (ReadRawLine(context.input, line)) ConvertNikonLine(context, line, state);
+    while (ReadRawLine(context.input, line)) {
+        if (!ReadByItsFields(context, line)) {
+            state.recordLeftOut = true;
+            continue;
+        }
+        ConvertNikonLine(context, line, state);
+    }
     return true;
 }
 

@@ -1,8 +1,11 @@
 // Sokkia SDR files to a job (codes 4, 7, 29 mode 0; 57 mode 1; 65 mode 2), in the SDR2x
 // layout (4-character names, 10-character fields, decimal degrees) or the SDR33 layout
 // (16-character fields copied as they stand). The mode decides where coordinate
-// records go: 0 and 2 gather SDR2x points at the end, 2 writes SDR33 ones as points.
+// records go: 0 and 2 gather SDR2x points at the end. A coordinate record is a known
+// point and starts no set-up: SDR33 modes 0 and 1 write one the set-ups occupy or
+// sight as a station's information, mode 2 every one as a point.
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "rawconv/CNumbers.h"
@@ -215,13 +218,14 @@ private:
 
 class Sdr33Reader {
 public:
-    Sdr33Reader(ConverterContext& context, std::string_view header)
+    Sdr33Reader(ConverterContext& context, std::string_view header, std::set<std::string> stations)
         : context_(context), out_(context.output), mode_(context.mode),
-          northingFirst_(GetColumnField(header, kCoordinateOrderColumn, 1) == "1") {}
+          northingFirst_(GetColumnField(header, kCoordinateOrderColumn, 1) == "1"),
+          stations_(std::move(stations)) {}
 
     void Handle(std::string_view line) {
         const int type = RecordType(line);
-        const bool station = type == 2 || (type == 8 && mode_ != kPointsAtEnd);
+        const bool station = type == 2;
         const bool cut = (type == 2 || type == 3 || type == 7 || type == 8 || type == 9) &&
                          CutInsideAColumn(context_, line, {4, 20, 36, 52, 68, 84});
         if (cut || !Sound(line, type)) {
@@ -250,7 +254,10 @@ public:
             Write("21=", line, 52);
             break;
         case 8:
-            Write(mode_ == kPointsAtEnd ? "5=" : "2=", line, 4);
+            // A coordinate record is a known point: it starts no set-up. In
+            // modes 0 and 1 a point the file's set-ups occupy or sight is a
+            // station's information, any other a coordinated point with its code.
+            Write(mode_ != kPointsAtEnd && stations_.contains(Field(line, 4)) ? "102=" : "5=", line, 4);
             Write("4=", line, 68);
             Coordinates(line);
             break;
@@ -317,9 +324,26 @@ private:
     RawOutput& out_;
     int mode_;
     bool northingFirst_;
+    std::set<std::string> stations_; // the points the set-ups occupy (02) or sight (07)
     PendingHeight height_;
     bool stationLeftOut_ = false;
 };
+
+// The points an SDR33 file's set-ups occupy (02) or sight as their backsight
+// (07), read through the whole file; the input is left at its start.
+std::set<std::string> Sdr33Stations(RawInput& input) {
+    std::set<std::string> stations;
+    input.Rewind();
+    std::string line;
+    while (ReadRawLine(input, line)) {
+        const int type = RecordType(line);
+        if (type == 2) stations.insert(GetColumnField(line, 4, 16, true));
+        if (type == 7) stations.insert(GetColumnField(line, 20, 16, true));
+    }
+    stations.erase(std::string());
+    input.Rewind();
+    return stations;
+}
 
 template <typename Reader> void ReadRecords(ConverterContext& context, Reader& reader, std::string& line) {
     do reader.Handle(line);
@@ -344,7 +368,10 @@ bool ConvertSdr(ConverterContext& context) {
         ReadRecords(context, reader, line);
         reader.End();
     } else {
-        Sdr33Reader reader(context, line);
+        Sdr33Reader reader(context, line, Sdr33Stations(context.input));
+        // Back to the header, which the look through the file passed.
+        do ReadRawLine(context.input, line);
+        while (!line.starts_with("00"));
         ReadRecords(context, reader, line);
     }
     return true;

@@ -129,6 +129,20 @@ TEST_F(LoadedLibrary, AChosenFormatThatReadsNothingSaysSo) {
         EXPECT_EQ(messages.back(), "Conversion Message: No observation was read from <" + notes + "> as \"" +
                                        format + "\": the file is not in that format");
     }
+    // A file of the format whose every record is left out (a decimal comma)
+    // says so, its line named, not that it is in another format.
+    const std::string commas = folder.Write(
+        "commas.sdr", Lines({"00NMSDR33 V04-04.02     00-000-00 00:00 211111",
+                             "08KIS2              5075,000        2050.000                        STN"}));
+    pick = "SDR22";
+    messages.clear();
+    EXPECT_EQ(testConvertChosen(commas.c_str(), folder.Path("o.job").c_str()), 0);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_NE(messages[messages.size() - 2].find("line 2: the coordinate \"5075,000\" has a decimal comma"),
+              std::string::npos)
+        << messages[messages.size() - 2];
+    EXPECT_EQ(messages.back(), "Conversion Message: No observation was read from <" + commas +
+                                   "> as \"SDR22\": every record of it was left out, as the notes say");
 }
 
 struct Outcome {
@@ -166,6 +180,14 @@ TEST(Qplconv, ExitsOneAndNamesTheFailure) {
         << unknown.printed;
     EXPECT_FALSE(test::Exists(folder.Path("o.job")));
 
+    // The job is written under a name of its own beside the target: the
+    // messages name the target.
+    Outcome noFolder = RunQplconv(in + " " + dir + "/none/o.job 19");
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_NE(noFolder.printed.find("Output File Failed <" + dir + "/none/o.job>"), std::string::npos)
+        << noFolder.printed;
+    EXPECT_EQ(noFolder.printed.find(".qplconv-"), std::string::npos) << noFolder.printed;
+
     EXPECT_EQ(RunQplconv(in + " " + dir + "/o.job notanumber").exitCode, 1);
     EXPECT_EQ(RunQplconv("").exitCode, 1);
 }
@@ -188,10 +210,20 @@ TEST(Qplconv, AFileThatYieldsNoObservationFails) {
     // words read as GSI-8 give cut values: neither is a conversion.
     const std::string header = folder.Write("header.dc", Lines({"00NMTSC1 V10-70", "10NMROADS"}));
     const std::string gsi16 = std::string(RAWCONV_FIXTURES) + "/gsi/gsi16-dms-m.gsi";
+    // An SDR file whose every record is left out (a decimal comma) converts to
+    // its header's remark alone; its sound twin converts.
+    auto sdr = [&](const std::string& name, const std::string& easting) {
+        auto f = [](std::string field) { return field.append(16 - field.size(), ' '); };
+        return folder.Write(name, Lines({"00NMSDR33 V04-04.02     00-000-00 00:00 211111",
+                                         "08KI" + f("S2") + f(easting) + f("2050.000") + f("") + f("STN")}));
+    };
+    const std::string commas = sdr("commas.sdr", "5075,000");
     const struct {
         std::string file, code, told;
     } wrong[] = {
         {header, "12", "no observation was read from " + header},
+        {commas, "4", "line 2: the coordinate \"5075,000\" has a decimal comma"},
+        {commas, "4", "every record of it was left out, as the notes name them (4)"},
         {gsi16, "8", "GSI-16 words read as GSI-8 (the values are cut or run on): convert the file as GSI-16"},
     };
     // A failed conversion leaves the output as it was: no job of cut or empty
@@ -207,8 +239,11 @@ TEST(Qplconv, AFileThatYieldsNoObservationFails) {
         EXPECT_EQ(test::ReadBytes(earlier), Lines({"5=1"}));
     }
     EXPECT_EQ(test::FilesIn(folder.Path("")),
-              (std::vector<std::string>{"earlier.job", "header.dc", "notes.txt"}))
+              (std::vector<std::string>{"commas.sdr", "earlier.job", "header.dc", "notes.txt"}))
         << "no file of a run is left behind";
+    Outcome sound = RunQplconv(sdr("sound.sdr", "5075.000") + " " + out + " 4", env);
+    EXPECT_EQ(sound.exitCode, 0) << sound.printed;
+    EXPECT_NE(test::ReadBytes(out).find("37=5075.000"), std::string::npos) << test::ReadBytes(out);
     Outcome chosen = RunQplconv("--choose Leica " + in + " " + out, env);
     EXPECT_EQ(chosen.exitCode, 1);
     EXPECT_NE(chosen.printed.find("No observation was read from <" + in + "> as \"Leica\""),

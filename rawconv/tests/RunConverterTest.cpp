@@ -154,6 +154,30 @@ TEST(RunConverter, ASpoiltValueIsNamedByTheUsersLineAndItsRecordLeftOut) {
     }
 }
 
+// An empty value is absent, as the importer reads it: the converters write a
+// station without coordinates ("37=", "38=", "39=" of a GSI set-up line), a
+// point without a level, an SDR33 record's empty fields and a GSI word a line
+// lacks as labels with empty values. The check passes every one of them, with
+// blanks or without, and the job keeps them all.
+TEST(RunConverter, AnEmptyNumberValueIsAbsentNotSpoilt) {
+    std::vector<std::string> lines = {"2=S1"};
+    for (const char* label : {"3", "6", "7", "8", "9", "10", "11", "17", "18", "21", "37", "38", "39"}) {
+        lines.push_back(std::string(label) + "=");
+        lines.push_back(std::string(label) + "=   ");
+    }
+    lines.insert(lines.end(), {"5=C2", "4=MH", "38=2010.5", "37=5040.25", "39=", "5=101", "6=", "7=45.0000",
+                               "8=90.0000", "9=12.5"});
+    for (bool postProcess : {false, true}) {
+        SCOPED_TRACE(postProcess ? "post-processed" : "direct");
+        ScratchFolder folder;
+        RecordedMessages messages;
+        EXPECT_TRUE(RunConverter(folder.Write("in.job", JoinedLines(lines)), folder.Path("out.job"), 62,
+                                 postProcess));
+        if (!postProcess) EXPECT_EQ(test::ReadBytes(folder.Path("out.job")), JoinedLines(lines));
+        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    }
+}
+
 TEST(RunConverter, ReportsACodeWithoutConverterAsFailure) {
     ScratchFolder folder;
     RecordedMessages messages;

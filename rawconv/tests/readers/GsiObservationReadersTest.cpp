@@ -158,12 +158,12 @@ TEST(GsiLineRecordReaders, GroupB) {
              Lines({"5=5", "4=TREE"}) + shotLabels},
         {"5: STN shot, no code", "ConvertGsi5", Lines({Shot16("9", "STN"), Shot16("10", "")}),
          Lines({"62=9", "4=STN"}) + shotLabels + Lines({"5=10"}) + shotLabels},
-        {"5: station coordinates", "ConvertGsi5", Lines({coordinates}),
-         Lines({"2=ST2", "38=100.000", "37=200.000", "39=3.000"})},
+        {"5: station coordinates are a coordinate record, no set-up", "ConvertGsi5", Lines({coordinates}),
+         Lines({"5=ST2", "38=100.000", "37=200.000", "39=3.000"})},
         {"40: set-up with coordinates", "ConvertGsi40", Lines({coordinates + " " + W16(88, "1550")}),
          Lines({"2=ST2", "38=100.000", "37=200.000", "39=3.000", "3=1.550"})},
         {"40: 25 words are no observation", "ConvertGsi40", Lines({Shot16("1", "A") + " " + W16(25, "1")}),
-         Lines({"2=1", "38=", "37=", "39="})},
+         Lines({"5=1", "4=A", "38=", "37=", "39="})},
         {"43: set-up, attributes once, RO, coordinates", "ConvertGsi43",
          Lines({setup, reference, L({"41....+0000000000000005", W16(42, "1550"), W16(44, "250")}),
                 Shot16("1", "TREE"), Shot16("2", "TREE"), Shot16("3", "RO"), "2 ignored",
@@ -172,7 +172,7 @@ TEST(GsiLineRecordReaders, GroupB) {
          Lines({"2=ST1", "3=1.550", "62=RO1", "6=1.600", "7=10.00000", "8=90.00000", "9=5.000", "5=1",
                 "4=TREE 1.550 .250"}) +
              shotLabels + Lines({"5=2", "4=TREE"}) + shotLabels + Lines({"62=3", "4=RO"}) + shotLabels +
-             Lines({"62=P9", "38=1.000", "37=2.000", "39=.000", "2=ST2", "38=100.000", "37=200.000",
+             Lines({"62=P9", "38=1.000", "37=2.000", "39=.000", "5=ST2", "38=100.000", "37=200.000",
                     "39=3.000"})},
     };
     ExpectCases(cases);
@@ -205,10 +205,11 @@ TEST(GsiLineRecordReaders, GroupC) {
                 L({W16(11, "S1"), W16(88, "1500", '.')}),
                 L({W16(11, "S2"), W16(84, "1000", '.'), W16(85, "2", '.')})}),
          Lines({"50=77", "5=7", "4=KERB", "6=99", "7=10.00000", "8=90.00000", "5=7", "6=99", "7=10.00000",
-                "8=90.00000", "2=S1", "3=1.500", "2=S2", "38=1.000", "37=.002"})},
-        {"64: target coordinates make a station", "ConvertGsi64",
-         Lines({L({W16(11, "S3"), W16(81, "1000", '0'), W16(82, "2000", '0'), W16(83, "300", '0')})}),
-         Lines({"2=S3", "38=1.000", "37=2.000", "39=.300"})},
+                "8=90.00000", "2=S1", "3=1.500", "5=S2", "38=1.000", "37=.002"})},
+        {"64: a point line is a coordinate record, with or without its level", "ConvertGsi64",
+         Lines({L({W16(11, "S3"), W16(81, "1000", '0'), W16(82, "2000", '0'), W16(83, "300", '0')}),
+                L({W16(11, "S4"), W16(81, "1000", '0'), W16(82, "2000", '0')})}),
+         Lines({"5=S3", "38=1.000", "37=2.000", "39=.300", "5=S4", "38=1.000", "37=2.000"})},
     };
     ExpectCases(cases);
 }
