@@ -87,6 +87,13 @@ protected:
         return gsi;
     }
 
+    // Whether the run names the angle-only target CH: left out by the import
+    // (an observation without a distance) or by the computations.
+    static bool NamesCH(const ProgramRun& run) {
+        return run.errors.find("The stations CH are not fixed") != std::string::npos ||
+               run.output.find("the shot \"CH\" has no slope distance") != std::string::npos;
+    }
+
     std::string library_;
 };
 
@@ -111,7 +118,7 @@ TEST_F(PlacingWhatCanBePlaced, AnAngleOnlyTargetBesideFixedStationsIsNamedAndThe
         Settings(leastSquares);
         const ProgramRun run = with("site-ro.gsi", "ro.xyz");
         EXPECT_EQ(run.status, 0) << run.output << run.errors;
-        EXPECT_NE(run.errors.find("The stations CH are not fixed"), std::string::npos) << run.errors;
+        EXPECT_TRUE(NamesCH(run)) << run.errors << run.output;
         EXPECT_NE(run.output.find("Import Complete!"), std::string::npos) << run.output;
         EXPECT_EQ(Joined(Names(Export("ro.xyz"))), Joined(sound));
     }
@@ -134,7 +141,7 @@ TEST_F(PlacingWhatCanBePlaced, AStationLeftOutLosesTheCoordinatesAnEarlierAccept
                                "comps\r\nexportxyz c.xyz\r\n",
                                "Yes\r\n");
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
-    EXPECT_NE(run.errors.find("The stations CH are not fixed"), std::string::npos) << run.errors;
+    EXPECT_TRUE(NamesCH(run)) << run.errors << run.output;
     EXPECT_EQ(Joined(Names(Export("c.xyz"))), Joined(sound));
 }
 
