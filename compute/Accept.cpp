@@ -437,8 +437,8 @@ void AskTolFailuresHeadless(Computation& c, const std::string& text, bool, bool 
 namespace {
 
 // The stations accepting left without coordinates, named in the feedback and in
-// a message: those the observations do not fix to the fixed stations, and
-// those no observation placed.
+// a message: those the observations do not fix to the fixed stations, each
+// group with what its observations lack, and those no observation placed.
 void TellStationsLeftWithout(Computation& c, const std::vector<std::string>& undetermined) {
     const std::unordered_set<std::string> notFixed(undetermined.begin(), undetermined.end());
     std::vector<std::string> unplaced;
@@ -450,10 +450,15 @@ void TellStationsLeftWithout(Computation& c, const std::vector<std::string>& und
         return text;
     };
     std::string note;
-    if (!undetermined.empty())
+    if (!undetermined.empty()) {
         note = "The stations " + names(undetermined) +
-               " are not fixed to the fixed stations by the observations (an angle without a distance, or "
-               "joined to no fixed station): they were left without coordinates, not given assumed ones. ";
+               " are not fixed to the fixed stations by the observations, and were left without coordinates, "
+               "not given assumed ones: ";
+        std::string groups;
+        for (const UndeterminedGroup& group : WhyUndetermined(c))
+            groups += (groups.empty() ? "" : "; ") + names(group.stations) + ", " + group.why;
+        note += groups + ". ";
+    }
     if (!unplaced.empty())
         note += "The stations " + names(unplaced) +
                 " are placed by no observation: they were left without "
@@ -475,14 +480,12 @@ void btnAccept_Click_Handler(Computation& c) {
                                  kCrLf + "Do you really want to accept the current coordinates?",
                              vb::YesNo + vb::Information, "Varnel Computations") == vb::No)
             return;
+        // The raw grid is touched only once the results are accepted: a run
+        // sent back or cancelled leaves it as it was, its marks included.
         Grid& raw = c.Raw();
-        BlackenRaw(raw);
         std::string summary = ToleranceSummary(c);
         ShowDialog(c, summary, false, false);
-        if (!c.run.bAccepted) {
-            BlackenRaw(raw);
-            return;
-        }
+        if (!c.run.bAccepted) return;
         // What the observations do not fix to the fixed stations is left
         // without coordinates; everything determined is accepted.
         const std::vector<std::string> undeterminedList = UndeterminedStations(c);
@@ -491,6 +494,7 @@ void btnAccept_Click_Handler(Computation& c) {
             c.run.bAccepted = false;
             return;
         }
+        BlackenRaw(raw); // the marks of an earlier run go; this run's failures turn their rows red
         WriteObservations(c, undetermined);
         WriteCoordinates(c, undetermined);
         c.run.bWrittenBack = true;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -621,17 +622,16 @@ void FixedStations(Computation& c, HtmlPage& page) {
 // The stations the run leaves without coordinates, so that the report says
 // which set-ups and targets the survey could not place.
 void StationsLeftWithout(Computation& c, HtmlPage& page) {
-    const std::vector<std::string> undeterminedList = UndeterminedStations(c);
-    const std::unordered_set<std::string> undetermined(undeterminedList.begin(), undeterminedList.end());
+    std::unordered_map<std::string, std::string> why;
+    for (const UndeterminedGroup& group : WhyUndetermined(c))
+        for (const std::string& name : group.stations)
+            why[name] = "not fixed to the fixed stations by the observations: " + group.why;
     std::string rows;
     for (const std::string& name : StationsLeftWithoutCoordinates(c)) {
-        const bool assumed = undetermined.count(name) > 0;
-        rows +=
-            HTMLElement("TR", HTMLElement("TD", Esc(name)) +
-                                  HTMLElement("TD", assumed ? "not fixed to the fixed stations by the "
-                                                              "observations (an angle without a distance, "
-                                                              "or joined to no fixed station)"
-                                                            : "placed by no observation"));
+        const auto found = why.find(name);
+        rows += HTMLElement("TR", HTMLElement("TD", Esc(name)) +
+                                      HTMLElement("TD", found != why.end() ? Esc(found->second)
+                                                                           : "placed by no observation"));
     }
     if (rows.empty()) return;
     page.Line("H2", "STATIONS LEFT WITHOUT COORDINATES");

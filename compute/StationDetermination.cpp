@@ -5,6 +5,7 @@
 #include "TableCells.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -156,7 +157,9 @@ private:
 
 } // namespace
 
-std::vector<std::string> UndeterminedStations(Computation& c, DeterminationPath path) {
+namespace {
+
+std::set<std::string> FixedStations(Computation& c) {
     const Grid& stations = c.tables.STNGrid;
     std::set<std::string> fixed;
     for (int r = 1; r < stations.Rows(); ++r) {
@@ -165,16 +168,95 @@ std::vector<std::string> UndeterminedStations(Computation& c, DeterminationPath 
         if (StationStatus(stations.TextView(r, StnStatus)).IsPlanFixed() && !c.assumedStarts.count(name))
             fixed.insert(name);
     }
+    return fixed;
+}
+
+// The placed stations of the table not in the determined set, in table order.
+std::vector<std::string> NotIn(Computation& c, const std::set<std::string>& known) {
+    const Grid& stations = c.tables.STNGrid;
     std::vector<std::string> undetermined;
-    if (fixed.empty()) return undetermined;
-    const std::set<std::string> known =
-        Determination(Sightings(c.tables.gridCONTROL), fixed, c.mensor != nullptr).Grow(path);
     for (int r = 1; r < stations.Rows(); ++r) {
         const std::string name = stations.TextMatrix(r, StnName);
         if (StationStatus(stations.TextView(r, StnStatus)).IsPlaced() && !known.count(name))
             undetermined.push_back(name);
     }
     return undetermined;
+}
+
+std::string Listed(const std::set<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// What one group of undetermined stations lacks, from the observations that
+// touch it: the known stations it is joined to, and the count of what the
+// observations give (a distance a line, the angles of a set-up less its
+// orientation) against two coordinates a station.
+std::string WhyGroupUndetermined(const std::set<std::string>& group, const std::set<std::string>& known,
+                                 const std::vector<Sighting>& sightings) {
+    std::set<std::string> joined;
+    std::set<std::pair<std::string, std::string>> lines;
+    std::map<std::string, std::set<std::string>> angles; // set-up: its targets by angle
+    bool angleOnly = false;
+    for (const Sighting& s : sightings) {
+        const bool from = group.count(s.from) > 0, to = group.count(s.to) > 0;
+        if (!from && !to) continue;
+        if (!from && known.count(s.from)) joined.insert(s.from);
+        if (!to && known.count(s.to)) joined.insert(s.to);
+        if (s.distance) lines.insert(s.from < s.to ? std::pair{s.from, s.to} : std::pair{s.to, s.from});
+        if (s.angle) angles[s.setup].insert(s.to);
+        angleOnly = angleOnly || (s.angle && !s.distance && !from && known.count(s.from));
+    }
+    std::size_t equations = lines.size();
+    for (const auto& [setup, targets] : angles) equations += targets.size() - 1;
+    if (joined.empty()) return "joined to no fixed station";
+    if (joined.size() >= 2 && equations >= 2 * group.size())
+        return "determined by its observations as a whole between the known stations " + Listed(joined) +
+               " (a traverse without an orientation at its ends), but no polar leg, resection or "
+               "intersection from known stations reaches it, and the computations place stations by these "
+               "one at a time";
+    if (angleOnly) return "seen by an angle without a distance";
+    if (joined.size() == 1)
+        return "tied to one known station only (" + Listed(joined) + "): it could stand anywhere round it";
+    return "too few observations to fix it to the known stations " + Listed(joined);
+}
+
+} // namespace
+
+std::vector<std::string> UndeterminedStations(Computation& c, DeterminationPath path) {
+    const std::set<std::string> fixed = FixedStations(c);
+    if (fixed.empty()) return {};
+    return NotIn(c, Determination(Sightings(c.tables.gridCONTROL), fixed, c.mensor != nullptr).Grow(path));
+}
+
+std::vector<UndeterminedGroup> WhyUndetermined(Computation& c) {
+    const std::set<std::string> fixed = FixedStations(c);
+    if (fixed.empty()) return {};
+    const std::vector<Sighting> sightings = Sightings(c.tables.gridCONTROL);
+    const std::set<std::string> known = Determination(sightings, fixed, c.mensor != nullptr).Grow();
+    const std::vector<std::string> undetermined = NotIn(c, known);
+    // The groups: undetermined stations joined by an observation between them.
+    std::map<std::string, std::string> groupOf;
+    std::function<std::string(const std::string&)> find = [&](const std::string& name) {
+        std::string& parent = groupOf[name];
+        if (parent.empty() || parent == name) return parent = name;
+        return parent = find(parent);
+    };
+    for (const std::string& name : undetermined) find(name);
+    for (const Sighting& s : sightings)
+        if (groupOf.count(s.from) && groupOf.count(s.to)) groupOf[find(s.from)] = find(s.to);
+    std::vector<UndeterminedGroup> groups;
+    std::map<std::string, std::size_t> groupIndex;
+    for (const std::string& name : undetermined) {
+        const auto [at, added] = groupIndex.emplace(find(name), groups.size());
+        if (added) groups.push_back({});
+        groups[at->second].stations.push_back(name);
+    }
+    for (UndeterminedGroup& group : groups)
+        group.why = WhyGroupUndetermined(std::set<std::string>(group.stations.begin(), group.stations.end()),
+                                         known, sightings);
+    return groups;
 }
 
 std::vector<std::string> StationsLeftWithoutCoordinates(Computation& c) {

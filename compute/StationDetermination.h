@@ -31,6 +31,19 @@ enum class DeterminationPath { Fastest, Rounds };
 std::vector<std::string> UndeterminedStations(Computation& c,
                                               DeterminationPath path = DeterminationPath::Fastest);
 
+// The undetermined stations in groups joined by their observations, each with
+// what its observations lack: joined to no fixed station; tied to one known
+// station only; seen by an angle without a distance; determined by its
+// observations as a whole (a traverse between known stations without an
+// orientation at its ends) but by no polar leg, resection or intersection,
+// which the computations place stations by; or too few observations. In the
+// order of the station table.
+struct UndeterminedGroup {
+    std::vector<std::string> stations;
+    std::string why;
+};
+std::vector<UndeterminedGroup> WhyUndetermined(Computation& c);
+
 // The stations of the run the computations could not place or determine: the
 // undetermined ones, then those no observation placed (removed by the
 // solving). Each once, in that order.

@@ -252,7 +252,10 @@ void SurveyDrawing::runStages(std::int32_t stages, ReprocessStage& stage, bool s
     });
 }
 
+// The shots coordinated again on the control as it now is: computed again
+// first where stations were given coordinates since the survey was computed.
 void SurveyDrawing::recoordinateShots() {
+    grids_.ComputeAgainOnNewControl();
     bool selectedOnly = false;
     grids_.Shots().CoordinateShotsNow(0, selectedOnly);
 }

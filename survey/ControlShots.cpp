@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ShotPlaces.h"
+#include "SurveyControl.h"
 #include "core/AppGlobals.h"
 #include "core/QivText.h"
 #include "core/SettingsStore.h"
@@ -132,7 +134,11 @@ bool frmGrids::ExternalComps(bool showDialog) {
         } else {
             feedback("Processing Control...");
             if (!computations_) throw std::runtime_error("the survey computations are not available");
+            // The stations the accepted run moves reach the surface model now:
+            // the shots' re-coordination after it sees them already moved.
+            const ShotPlaces before(gridRAW, Shots().HasSurfaceModel());
             result = computations_->StartComputations(showDialog);
+            Shots().PassPlacesToModel(before.Changed(gridRAW));
         }
         gridRAW.Columns().SetWidth(0, kRawKindColumnWidth);
         if (hasControl && !result)
@@ -141,4 +147,14 @@ bool frmGrids::ExternalComps(bool showDialog) {
             feedback("Control OK");
         return result;
     });
+}
+
+bool frmGrids::ComputeAgainOnNewControl() {
+    const std::vector<std::string> given = SurveyControl(gridRAW).GivenSinceComputed();
+    if (given.empty()) return false;
+    std::string names;
+    for (const std::string& name : given) names += (names.empty() ? "" : ", ") + name;
+    feedback("The control changed since the survey was computed (" + names +
+             " given coordinates since): the survey is computed again on it");
+    return ExternalComps(false);
 }

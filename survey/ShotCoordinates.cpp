@@ -44,6 +44,7 @@ constexpr double kProvisionalHeight = 100.0;
 // Target heights of larger magnitude mark shots without a usable level.
 constexpr double kNoLevelHeight = 98.0;
 constexpr double kHalfPi = 1.570796326794895;
+constexpr double kPi = 3.14159265358979;
 using survey::kPointLevel;
 
 // A number cell that must hold a number (empty reads as the fallback).
@@ -144,9 +145,9 @@ std::string Joined(const std::vector<std::string>& names) {
 
 } // namespace
 
-// A set-up without coordinates met by the walk: in a survey whose set-ups all
-// have none it stands at its provisional position; beside set-ups that have
-// coordinates it stands nowhere, and its shots are left without coordinates.
+// A set-up without coordinates met by the walk: in a survey without control it
+// stands at its provisional position; beside control it stands nowhere, and
+// its shots are left without coordinates.
 void ShotCoordinator::WalkReport::MetSetupWithout(const std::string& name, const Qivutils::pt3d& provisional,
                                                   bool inOwnFrame) {
     ownFrame = inOwnFrame;
@@ -155,36 +156,76 @@ void ShotCoordinator::WalkReport::MetSetupWithout(const std::string& name, const
     if (std::find(setups.begin(), setups.end(), named) == setups.end()) setups.push_back(named);
 }
 
+void ShotCoordinator::WalkReport::MetUnoriented(const std::string& name) {
+    if (std::find(unoriented.begin(), unoriented.end(), name) == unoriented.end()) unoriented.push_back(name);
+    ++unorientedShots;
+}
+
 void ShotCoordinator::tell(const WalkReport& report, bool single, bool allRows) {
     if (report.keptCount > 0)
         feedback(Counted(report.keptCount, "shot placed by hand kept where placed: ",
                          "shots placed by hand kept where placed: ") +
                  report.kept + (report.keptCount > 10 ? ", ..." : ""));
-    if (!report.setups.empty()) {
-        const std::string note =
+    std::vector<std::string> notes;
+    if (report.notAgain > 0)
+        notes.push_back(
+            "The control changed since the survey was computed (" + Joined(report.given) +
+            " given coordinates since): " + Counted(report.notAgain, "shot was", "shots were") +
+            " not computed again from stations that stand on the earlier control. Run the "
+            "computations (\"comps\"; \"reprocess\" runs them first) to compute the survey on the "
+            "new control");
+    if (!report.setups.empty())
+        notes.push_back(
             report.ownFrame
-                ? "No set-up of the survey has coordinates: the set-ups " + Joined(report.setups) +
+                ? "The survey has no control: the set-ups " + Joined(report.setups) +
                       " stand at provisional positions, and " +
                       Counted(report.shots, "shot is", "shots are") +
-                      " coordinated from there. Import the stations' coordinates (\"importstn\") or run "
-                      "the computations (\"comps\"), then \"reprocess\", to place them"
+                      " coordinated from there. Import the stations' coordinates (\"importstn\") "
+                      "or run the computations (\"comps\"), then \"reprocess\", to place them"
                 : "The set-ups " + Joined(report.setups) +
                       " have no coordinates: " + Counted(report.shots, "shot", "shots") +
                       " of theirs left without coordinates. Import the stations' coordinates "
-                      "(\"importstn\") or run the computations (\"comps\"), then \"reprocess\", to place "
-                      "them";
+                      "(\"importstn\") or run the computations (\"comps\"), then \"reprocess\", to "
+                      "place them");
+    if (!report.unoriented.empty())
+        notes.push_back(
+            "The set-ups " + Joined(report.unoriented) +
+            " have coordinates but no orientation (no circle correction from the computations, and "
+            "no observation of a point of known coordinates): " +
+            Counted(report.unorientedShots, "shot", "shots") +
+            " of theirs left without coordinates. Run the computations (\"comps\") or observe a "
+            "known point from them");
+    for (const std::string& note : notes) {
         feedback(note);
         // A walk over many shots tells it where it cannot be missed.
         if (!single) VN5::ShowMessage(note, vb::OKOnly + vb::Information, vn::kProgramTitle);
     }
     if (!allRows) return;
-    if (report.setups.empty())
-        feedback("Coordination OK");
-    else if (report.ownFrame)
+    const int leftOut = (report.ownFrame ? 0 : report.shots) + report.unorientedShots;
+    if (leftOut > 0 || report.notAgain > 0)
+        feedback(
+            "Coordination done: " +
+            (leftOut > 0 ? Counted(leftOut, "shot", "shots") + " left without coordinates" : "") +
+            (leftOut > 0 && report.notAgain > 0 ? ", " : "") +
+            (report.notAgain > 0 ? Counted(report.notAgain, "shot", "shots") + " not computed again" : ""));
+    else if (!report.setups.empty())
         feedback("Coordination OK: provisional positions");
     else
-        feedback("Coordination done: " + Counted(report.shots, "shot", "shots") +
-                 " left without coordinates");
+        feedback("Coordination OK");
+}
+
+std::optional<double> ShotCoordinator::backsightOrientation(const OrlithGrid& raw, const WalkColumns& c,
+                                                            int row, const StationSetup& setup,
+                                                            const SurveyControl& control) {
+    const std::string_view ha = cellView(raw, row, c.ha);
+    if (ha.empty()) return std::nullopt;
+    const std::optional<pt3d> target = control.PlaceOf(vb::Trim(cellView(raw, row, c.id)));
+    if (!target || (target->x == setup.Position.x && target->y == setup.Position.y)) return std::nullopt;
+    double direction = Qivutils::DMSToRad(ha);
+    // A reading on the second face points the other way.
+    if (const std::string_view va = cellView(raw, row, c.va); !va.empty() && Qivutils::DMSToRad(va) > kPi)
+        direction += kPi;
+    return Qivutils::PtBearing(setup.Position, *target) - direction;
 }
 
 StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOnly, HandPlaced handPlaced) {
@@ -199,7 +240,18 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
         if (handPlaced == HandPlaced::Asked) askForHandPlaced(singleRow, selectedOnly);
         WalkReport report;
         std::optional<bool> hasSetups; // looked up when a control row needs it
-        std::optional<bool> ownFrame;  // looked up when a set-up without coordinates is met
+        // The survey's control, read when a shot or set-up needs it, and whether
+        // the survey has none at all (its own frame).
+        std::optional<SurveyControl> surveyControl;
+        auto control = [&]() -> const SurveyControl& {
+            if (!surveyControl) surveyControl.emplace(raw_);
+            return *surveyControl;
+        };
+        std::optional<bool> ownFrameFound;
+        auto ownFrame = [&] {
+            if (!ownFrameFound) ownFrameFound = !anySetupPlaced() && !control().HasControl();
+            return *ownFrameFound;
+        };
 
         int start = 1;
         double targetHeight = 0;
@@ -216,8 +268,11 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
             }
         }
         StationSetup setup;
-        bool setupPlaced = true; // the set-up in force has coordinates (or its provisional position)
-        std::string setupName;
+        // The set-up in force has coordinates, and its circle is oriented (by the
+        // computations' correction or an observation of a known point). Shots
+        // above the first set-up have none.
+        bool setupPlaced = false, oriented = false;
+        std::string setupName = "(the rows above the first set-up)";
         // The provisional positions count the set-ups without coordinates from the
         // top, so that one shot gets the place a walk over all rows gives it
         // (counted when one is met: -1 until then).
@@ -239,15 +294,9 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                     if (++report.keptCount <= 10)
                         report.kept += (report.kept.empty() ? "" : ", ") + std::string(rawView(row, c.id));
                 }
-                if (wanted && !setupPlaced && fromObservations(raw_, c, row)) {
-                    report.MetSetupWithout(setupName, setup.Position, *ownFrame);
-                    ++report.shots;
-                    if (!*ownFrame) {
-                        // Never a made-up place among real ones: no coordinates at all.
-                        if (!rawView(row, c.xyz).empty()) raw_.SetTextMatrix(row, c.xyz, "");
-                        wanted = false;
-                    }
-                }
+                if (wanted && fromObservations(raw_, c, row))
+                    wanted = placedByItsSetup(c, row, Walked{setup, setupName, setupPlaced, oriented},
+                                              ownFrame(), control(), report);
                 if (wanted) coordinateRow(c, setup, row, targetHeight, text);
                 if (single && row == singleRow) break;
             } else if (kind == kKindSetup) {
@@ -261,7 +310,6 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                 if (setupPlaced) {
                     setup.Position = Qivutils::CSVToPt3D(xyz);
                 } else {
-                    if (!ownFrame) ownFrame = !anySetupPlaced();
                     if (provisional < 0) provisional = setupsWithoutCoordinatesAbove(row);
                     setup.Position = {(provisional + 1) * kProvisionalStep, kProvisionalNorthing,
                                       kProvisionalHeight};
@@ -269,8 +317,17 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                 }
                 setup.InstrumentHeight = vb::Val(rawView(row, c.height));
                 setup.Orientation = 0;
+                oriented = false;
             } else if (kind == kKindControl) {
-                setup.Orientation = Qivutils::DMSToRad(rawView(row, c.haPlus));
+                // The computations' circle correction; else, beside control, the
+                // circle oriented by this observation of a known point.
+                if (const std::string_view correction = rawView(row, c.haPlus); !correction.empty()) {
+                    setup.Orientation = Qivutils::DMSToRad(correction);
+                    oriented = true;
+                } else if (!oriented && setupPlaced && control().HasControl()) {
+                    if (const std::optional<double> o = backsightOrientation(raw_, c, row, setup, control()))
+                        setup.Orientation = *o, oriented = true;
+                }
                 if (!rawView(row, c.x).empty()) {
                     if (!hasSetups) hasSetups = RawRows::HasKind(raw_, kKindSetup);
                     if (!*hasSetups) coordinateRow(c, setup, row, targetHeight, text);
@@ -282,6 +339,33 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
         tell(report, single, allRows);
         return setup;
     });
+}
+
+// Whether a shot computed from its observations is placed by its set-up: not
+// where the set-up stands nowhere beside other set-ups or control, or its
+// circle is oriented by nothing beside control (a survey without control takes
+// its circle as read, the assumed bearing), or the control changed since the
+// survey was computed (its shots then keep the places they have). A shot the
+// observations and the control do not place loses any coordinates it had.
+bool ShotCoordinator::placedByItsSetup(const WalkColumns& c, int row, const Walked& at, bool ownFrame,
+                                       const SurveyControl& control, WalkReport& report) {
+    if (!control.GivenSinceComputed().empty()) {
+        report.given = control.GivenSinceComputed();
+        ++report.notAgain;
+        return false;
+    }
+    if (!at.placed) {
+        report.MetSetupWithout(at.name, at.setup.Position, ownFrame);
+        ++report.shots;
+        if (ownFrame) return true;
+    } else if (!at.oriented && control.HasControl()) {
+        report.MetUnoriented(at.name);
+    } else {
+        return true;
+    }
+    // Never a made-up place among real ones: no coordinates at all.
+    if (!rawView(row, c.xyz).empty()) raw_.SetTextMatrix(row, c.xyz, "");
+    return false;
 }
 
 bool ShotCoordinator::coordinated(const OrlithGrid& raw, const WalkColumns& c, int row) {
@@ -418,7 +502,13 @@ int ShotCoordinator::sendPlace(int featureRow) {
     if (rawRow <= 0) return -1;
     const int point = modelPoint(surface_.surfaceFile, featureRow);
     if (point < 0) return -1;
-    const std::string xyz = ModelPosition(raw_.TextMatrix(rawRow, rawCol("373839")));
+    const std::string text = raw_.TextMatrix(rawRow, rawCol("373839"));
+    // A shot left without coordinates stands nowhere: it leaves the triangles.
+    if (text.empty())
+        return surface_.surface->SetPointSetting2(surface_.surfaceFile, point, TesselHost::kPointDTM, "0") > 0
+                   ? 1
+                   : 0;
+    const std::string xyz = ModelPosition(text);
     return surface_.surface->SetPointSetting2(surface_.surfaceFile, point, TesselHost::kPointPosition, xyz) !=
                    0
                ? 1
@@ -458,8 +548,11 @@ int ShotCoordinator::PassPlacesToModel(const std::vector<int>& rawRows) {
             if (!moved[static_cast<std::size_t>(raw)]) continue;
             const int point = numbers.NumberOfShot(row, raw, above);
             if (point < 0) continue;
+            // A shot left without coordinates stands nowhere: it leaves the triangles.
+            const std::string text = raw_.TextMatrix(raw, xyzCol);
             places.push_back(
-                {point, TesselHost::kPointPosition, ModelPosition(raw_.TextMatrix(raw, xyzCol))});
+                text.empty() ? TesselHost::PointEdit{point, TesselHost::kPointDTM, "0"}
+                             : TesselHost::PointEdit{point, TesselHost::kPointPosition, ModelPosition(text)});
         }
         if (places.empty()) return 0;
         const std::vector<std::int32_t> answers =

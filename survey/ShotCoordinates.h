@@ -12,11 +12,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ModelPointNumbers.h"
 #include "OrlithGrid.h"
+#include "SurveyControl.h"
 #include "core/QivPoints.h"
 #include "frmGridsRawRows.h"
 
@@ -44,11 +46,20 @@ public:
 
     // Walks the raw rows from the top (a single shot: from its set-up) and writes
     // the coordinates of every, the selected or the single shot; the set-up in
-    // force at the end. A set-up without coordinates stands at its provisional
-    // position ((n + 1) x 500, 1000, 100) where no set-up of the survey has
-    // coordinates (a survey in its own frame); beside set-ups that have them its
-    // shots are left without coordinates. Either way the walk names those
-    // set-ups in the feedback, and a walk over many shots also in a message.
+    // force at the end. A shot stands where its observations and the control
+    // put it. In a survey without control (no point of known coordinates) a
+    // set-up's circle is taken as read where the computations gave it no
+    // correction (the assumed bearing), and where no set-up has coordinates
+    // either (a survey in its own frame) a set-up without coordinates stands at
+    // its provisional position ((n + 1) x 500, 1000, 100). Otherwise a set-up
+    // without coordinates leaves its shots without coordinates, and so, beside
+    // control, does one whose circle neither the computations' correction nor
+    // its observation of a point of known coordinates orients. While stations of
+    // the network were given coordinates after the survey was last computed, no
+    // shot is computed from the set-ups that stand on the earlier control: the
+    // shots keep the places they have until the survey is computed again. The
+    // walk names all of these in the feedback, and a walk over many shots also
+    // in a message.
     StationSetup CoordinateShotsNow(int singleRow, bool& selectedOnly,
                                     HandPlaced handPlaced = HandPlaced::Kept);
     void DoCoordinateShotsNow(int singleRow, bool selectedOnly, HandPlaced handPlaced = HandPlaced::Kept) {
@@ -114,12 +125,31 @@ private:
     struct WalkReport {
         std::string kept;
         int keptCount = 0;
-        bool ownFrame = false;           // no set-up of the survey has coordinates
+        bool ownFrame = false;           // the survey has no control at all
         std::vector<std::string> setups; // each once ("S1 (500.000,1000.000,100.000)" in its own frame)
         int shots = 0;
+        std::vector<std::string> unoriented; // set-ups with coordinates whose circle nothing orients
+        int unorientedShots = 0;
+        std::vector<std::string> given; // stations given coordinates since the survey was computed
+        int notAgain = 0;               // shots not computed again from the earlier control
         void MetSetupWithout(const std::string& name, const Qivutils::pt3d& provisional, bool inOwnFrame);
+        void MetUnoriented(const std::string& name);
+        bool LeftOut() const { return (!setups.empty() && !ownFrame) || !unoriented.empty(); }
     };
     void tell(const WalkReport& report, bool single, bool allRows);
+    // The circle correction of a set-up from its observation of a point of known
+    // coordinates on a control row; none when the row observes no such point.
+    static std::optional<double> backsightOrientation(const OrlithGrid& raw, const WalkColumns& c, int row,
+                                                      const StationSetup& setup,
+                                                      const SurveyControl& control);
+    // The set-up in force where a shot is met.
+    struct Walked {
+        const StationSetup& setup;
+        const std::string& name;
+        bool placed, oriented;
+    };
+    bool placedByItsSetup(const WalkColumns& c, int row, const Walked& at, bool ownFrame,
+                          const SurveyControl& control, WalkReport& report);
     // Whether a set-up of the survey has coordinates.
     bool anySetupPlaced() const;
     // The set-ups without coordinates above a row.

@@ -215,9 +215,17 @@ StationFileRun StationFiles::ImportStns(const std::string& named) {
                 group->AddNode(vn::grid::NodeLastChild, "STATION", "STATION#" + std::to_string(feat_.Rows()));
             feat_.SetTextMatrix(string->Row(), FieldOrder.FeatModel2, "P");
         }
-        // The first raw row of each point id, kept as rows are added.
+        // The first raw row of each point id, kept as rows are added, and the
+        // later rows that hold coordinates of their own for it (a set-up held
+        // at its station's coordinates in the field file): every one of them
+        // takes the file's, so that none competes with them in the computations.
         std::unordered_map<std::string, int> rowOfId;
-        for (int row = raw_.Rows() - 1; row >= 1; --row) rowOfId[rawText(row, idCol)] = row;
+        std::unordered_map<std::string, std::vector<int>> heldRowsOfId;
+        for (int row = 1; row < raw_.Rows(); ++row) {
+            std::string id = rawText(row, idCol);
+            if (!rowOfId.emplace(id, row).second && holdsCoordinates(row, {xCol, yCol, zCol}))
+                heldRowsOfId[std::move(id)].push_back(row);
+        }
         for (StationLine& station : stations) {
             auto found = rowOfId.find(station.id);
             int row;
@@ -241,11 +249,10 @@ StationFileRun StationFiles::ImportStns(const std::string& named) {
                         (station.z.empty() ? Qivutils::Format3DP(vn::kSurveyNoLevel) : station.z));
             }
             run.rawRows.push_back(row);
-            raw_.SetTextMatrix(row, xCol, station.x);
-            raw_.SetTextMatrix(row, yCol, station.y);
-            raw_.SetTextMatrix(row, zCol, station.z);
-            raw_.SetCell(vn::grid::CellSetting::Data, row, xCol, row, xCol,
-                         vn::grid::GridValue(kStationFileSource + Qivutils::GetFileName(path)));
+            const std::string source = kStationFileSource + Qivutils::GetFileName(path);
+            holdAt(row, station, {xCol, yCol, zCol}, source);
+            if (const auto held = heldRowsOfId.find(station.id); held != heldRowsOfId.end())
+                for (int heldRow : held->second) holdAt(heldRow, station, {xCol, yCol, zCol}, source);
         }
         ForgetAcceptedPositions(raw_, stations);
         PlaceSetUpsOn(raw_, stations);
@@ -253,4 +260,12 @@ StationFileRun StationFiles::ImportStns(const std::string& named) {
         run.stations = static_cast<int>(stations.size());
         return run;
     });
+}
+
+void StationFiles::holdAt(int row, const StationLine& station, CoordinateColumns c,
+                          const std::string& source) {
+    raw_.SetTextMatrix(row, c.x, station.x);
+    raw_.SetTextMatrix(row, c.y, station.y);
+    raw_.SetTextMatrix(row, c.z, station.z);
+    raw_.SetCell(vn::grid::CellSetting::Data, row, c.x, row, c.x, vn::grid::GridValue(source));
 }

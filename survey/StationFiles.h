@@ -53,6 +53,15 @@ public:
     StationFileRun ImportStns(const std::string& named = {});
 
 private:
+    // The raw grid's easting, northing and height columns.
+    struct CoordinateColumns {
+        int x, y, z;
+    };
+    bool holdsCoordinates(int row, CoordinateColumns c) const {
+        return !rawText(row, c.x).empty() || !rawText(row, c.y).empty() || !rawText(row, c.z).empty();
+    }
+    // A raw row held at a station's coordinates, noting the file they came from.
+    void holdAt(int row, const StationLine& station, CoordinateColumns c, const std::string& source);
     std::string rawText(int row, int col) const {
         return col > 0 ? raw_.TextMatrix(row, col) : std::string();
     }

@@ -3,7 +3,9 @@
 #include "FieldCodeSelfTest.h"
 #include "LibraryEditor.h"
 #include "SelectionSync.h"
+#include "ShotPlaces.h"
 #include "ShotSelection.h"
+#include "SurveyControl.h"
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivFiles.h"
@@ -170,14 +172,25 @@ void DrawStations(frmGrids& grids, const std::vector<int>& rawRows) {
 void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
                             std::function<void()> afterComputations) {
     table.Register("importstn", [&grids](const std::string& file) {
+        const ShotPlaces before(grids.gridRAW, grids.Shots().HasSurfaceModel());
         const StationFileRun run = grids.Stations().ImportStns(Qivutils::PathArgument(file));
         if (run.path.empty()) throw vn::CommandRefused(vn::kInputRefused, run.why + ": no stations imported");
         Feedback("Stations imported from " + run.path + ": " + std::to_string(run.stations) + " (" +
                  std::to_string(run.added) + " new, " + std::to_string(run.stations - run.added) +
                  " already in the survey)");
         // A survey already drawn shows its stations at once; one not drawn yet
-        // draws them with the rest (the import or reprocess that follows).
+        // draws them with the rest (the import or reprocess that follows). The
+        // surface model takes the new places of the rows the file moved (a shot's too).
         if (SurveyIsDrawn(grids.gridFeat)) DrawStations(grids, run.rawRows);
+        grids.Shots().PassPlacesToModel(before.Changed(grids.gridRAW));
+        // A computed survey's stations moved: it stands on its earlier control until computed again.
+        if (const std::vector<std::string> given = SurveyControl(grids.gridRAW).GivenSinceComputed();
+            !given.empty() && RawRows::HasKind(grids.gridRAW, kKindSetup)) {
+            std::string names;
+            for (const std::string& name : given) names += (names.empty() ? "" : ", ") + name;
+            Feedback("The survey's control changed (" + names +
+                     "): run \"comps\", or \"reprocess\", to compute the survey on it");
+        }
     });
     table.Register("exportstn", [&grids](const std::string&) {
         const StationFileRun run = grids.Stations().ExportStns();
@@ -189,13 +202,19 @@ void RegisterSurveyCommands(vn::CommandKeywordTable& table, frmGrids& grids,
     table.Register("select", [&grids](const std::string& a) { Select(grids, a); });
     // The control computations on the raw grid, then what follows a run (the
     // accepted control moves the detail shots only when they are reprocessed).
+    // A run cancelled accepted nothing: the command did nothing and fails,
+    // leaving the undo list as it was.
     auto computations = [&grids, afterComputations](const std::string&) {
-        if (!grids.ExternalComps(true)) {
-            // Cancelled (or no control to compute): nothing was written.
-            if (ShellServices* shell = vn::App().pShell) shell->CommandChangedNothing();
+        if (grids.ExternalComps(true)) {
+            if (afterComputations) afterComputations();
             return;
         }
-        if (afterComputations) afterComputations();
+        // Cancelled (or no control to compute): nothing was written.
+        if (ShellServices* shell = vn::App().pShell) shell->CommandChangedNothing();
+        if (RawRows::HasKind(grids.gridRAW, kKindSetup) || RawRows::HasKind(grids.gridRAW, kKindLevel))
+            throw vn::CommandRefused(vn::kInputRefused,
+                                     "the computations were cancelled: no coordinates were accepted, nothing "
+                                     "changed");
     };
     table.Register("comps", computations);
     table.Register("trav", computations);

@@ -109,6 +109,12 @@ public:
     // The control computations over the raw grid; false without control rows
     // and when the run was cancelled ("Control OK" only when it was not).
     bool ExternalComps(bool showDialog);
+    // Where stations of the network were given coordinates (a station file)
+    // after the survey was last computed, the control computations run again
+    // without their window, as an import runs them, so that no shot is computed
+    // from the earlier control beside the new; the feedback names the stations.
+    // Whether they ran and were accepted.
+    bool ComputeAgainOnNewControl();
 
     // The feature tree built from the coded shots (strings bent per file as the
     // import settings say), and a string row's id: the calls most callers make,

@@ -103,6 +103,7 @@ public:
                     survey.rawFile += Reading(at, hi, orientation, stations_[static_cast<std::size_t>(to)],
                                               1.5, angleOnly_.count({from, to}) > 0);
             for (const TruePoint* shot : shotsOf[s]) {
+                survey.setupOf[shot->id] = at.id;
                 const double heights[] = {1.3, 1.5, 1.8};
                 survey.rawFile += Reading(at, hi, orientation, *shot, heights[random_() % 3]);
             }
@@ -158,6 +159,40 @@ public:
         }
         free.stationFile = at.id + "," + Fixed3(at.e) + "," + Fixed3(at.n) + "," + Fixed3(at.z) + "\r\n";
     }
+    // One set-up, on the station `at`, that observes the station `backsight`
+    // and the shots made from `firstObserved` on; the shots before them
+    // written as coordinate records (known points, as a rover records them)
+    // ahead of it, and the stations before `at` in the station file: no
+    // set-up stands on a known station.
+    SiteSurvey AmongKnownPoints(std::size_t at, std::size_t backsight, std::size_t firstObserved) {
+        SiteSurvey survey;
+        survey.stations = stations_;
+        survey.shots = shots_;
+        auto mm = [](double metres) { return std::to_string(std::llround(metres * 1000)); };
+        for (std::size_t i = 0; i < firstObserved && i < shots_.size(); ++i) {
+            const TruePoint& p = shots_[i];
+            survey.rawFile += (i ? "*" : "") + GsiWord(11, "....", p.id) + " " + GsiWord(71, "....", p.code) +
+                              " " + GsiWord(81, "..00", mm(p.e)) + " " + GsiWord(82, "..00", mm(p.n)) + " " +
+                              GsiWord(83, "..00", mm(p.z)) + " \r\n";
+        }
+        const TruePoint& station = stations_[at];
+        const double orientation = Uniform(0, 2 * kPi);
+        survey.rawFile += "*" + GsiWord(11, "....", station.id) + " " + GsiWord(84, "...0", "0") + " " +
+                          GsiWord(85, "...0", "0") + " " + GsiWord(86, "...0", "0") + " " +
+                          GsiWord(88, "...0", "1500") + " \r\n";
+        survey.rawFile += Reading(station, 1.5, orientation, stations_[backsight], 1.5);
+        for (std::size_t i = firstObserved; i < shots_.size(); ++i) {
+            survey.rawFile += Reading(station, 1.5, orientation, shots_[i], 1.5);
+            survey.setupOf[shots_[i].id] = station.id;
+        }
+        for (std::size_t i = 0; i < at; ++i) {
+            const TruePoint& s = stations_[i];
+            survey.stationFile += s.id + "," + Fixed3(s.e) + "," + Fixed3(s.n) + "," + Fixed3(s.z) + "\r\n";
+        }
+        return survey;
+    }
+    std::size_t ShotCount() const { return shots_.size(); }
+
     // A sight observed by angles alone, without a distance.
     void AngleOnly(int from, int to) { angleOnly_.insert({from, to}); }
 
@@ -344,7 +379,99 @@ void SharedNames(GeneratedSite& site, std::mt19937& random, double size) {
     site.editShot = MiddleShot(site.survey.shots, 30050, 40040);
 }
 
+// Spot levels round each place given, `count` a place.
+void Around(SurveyMaker& maker, const std::vector<std::pair<double, double>>& places, int count) {
+    for (const auto& [px, py] : places)
+        for (int made = 0, tries = 0; made < count && tries < 2000; ++tries) {
+            const double x = px + maker.Uniform(-25, 25), y = py + maker.Uniform(-25, 25);
+            if (!maker.Free(x, y)) continue;
+            maker.Shot("GS", x, y);
+            ++made;
+        }
+}
+
+// The undetermined set-ups named and the shots observed from them.
+void Undetermined(GeneratedSite& site, const std::vector<std::string>& setups) {
+    site.undetermined = setups;
+    for (const auto& [shot, setup] : site.survey.setupOf)
+        if (std::find(setups.begin(), setups.end(), setup) != setups.end()) site.undetermined.push_back(shot);
+}
+
+// The fixed stations S1 and S2, with known points round them (coordinate
+// records, no set-up on either), and one set-up S3 that observes S2 alone,
+// angles and distance: it could stand anywhere round S2. Placed later, S3's
+// coordinates come in a station file of their own.
+void FixedBesideOne(GeneratedSite& site, std::mt19937& random, double size, bool placedLater) {
+    const double e0 = 70000, n0 = 20000;
+    SurveyMaker maker(random, e0, n0, Rolling);
+    const std::vector<std::pair<double, double>> places = {{0, 0}, {80, 10}, {40, 75}};
+    for (std::size_t i = 0; i < places.size(); ++i)
+        maker.Station("S" + std::to_string(i + 1), places[i].first, places[i].second);
+    // Known points round S1 and S2 (no set-up stands on either), and S3's shots.
+    Around(maker, {places[0], places[1]}, static_cast<int>(20 * size));
+    const std::size_t known = maker.ShotCount();
+    Around(maker, {places[2]}, static_cast<int>(20 * size));
+    site.survey = maker.AmongKnownPoints(2, 1, known);
+    site.knownPoints = true;
+    const TruePoint& s3 = site.survey.stations[2];
+    if (placedLater)
+        site.survey.laterStationFile =
+            s3.id + "," + Fixed3(s3.e) + "," + Fixed3(s3.n) + "," + Fixed3(s3.z) + "\r\n";
+    else
+        Undetermined(site, {"S3"});
+    maker.FreeSetup(site.free, 60, -40);
+    site.editShot = MiddleShot(site.survey.shots, e0 + 40, n0 + 5);
+}
+
+// A traverse of five stations, each observing the one before and after it,
+// the first two fixed (tied later: its station file imported once the survey
+// was computed in its own frame).
+void Chain(GeneratedSite& site, std::mt19937& random, double size) {
+    const double e0 = 80000, n0 = 10000;
+    SurveyMaker maker(random, e0, n0, Rolling);
+    const std::vector<std::pair<double, double>> places = {{0, 0}, {70, 15}, {140, -5}, {210, 20}, {280, 0}};
+    std::vector<std::pair<int, int>> sights;
+    for (int i = 0; i < 5; ++i) {
+        maker.Station("S" + std::to_string(i + 1), places[static_cast<std::size_t>(i)].first,
+                      places[static_cast<std::size_t>(i)].second);
+        if (i > 0) sights.push_back({i, i - 1});
+        if (i < 4) sights.push_back({i, i + 1});
+    }
+    Around(maker, places, static_cast<int>(15 * size));
+    site.survey = maker.Observed(sights, 2);
+    maker.FreeSetup(site.free, 250, -40);
+    site.editShot = MiddleShot(site.survey.shots, e0 + 140, n0);
+}
+
+// The fixed stations S1 and S2 observe each other; between them T1 observes
+// S1 and T2, T2 observes T1 and S2, with distances throughout: a traverse
+// without an orientation at either end.
+void LinkNoEnds(GeneratedSite& site, std::mt19937& random, double size) {
+    const double e0 = 90000, n0 = 30000;
+    SurveyMaker maker(random, e0, n0, Rolling);
+    const std::vector<std::pair<double, double>> places = {{0, 0}, {200, 20}, {60, 15}, {130, 5}};
+    for (const auto& [name, at] :
+         {std::pair{"S1", places[0]}, {"S2", places[1]}, {"T1", places[2]}, {"T2", places[3]}})
+        maker.Station(name, at.first, at.second);
+    Around(maker, places, static_cast<int>(15 * size));
+    site.survey = maker.Observed({{0, 1}, {1, 0}, {2, 0}, {2, 3}, {3, 2}, {3, 1}}, 2);
+    Undetermined(site, {"T1", "T2"});
+    maker.FreeSetup(site.free, 100, -40);
+    site.editShot = MiddleShot(site.survey.shots, e0 + 5, n0 + 5);
+}
+
 } // namespace
+
+std::vector<TruePoint> TruthOf(const GeneratedSite& site) {
+    std::vector<TruePoint> truth = site.survey.shots;
+    truth.insert(truth.end(), site.other.shots.begin(), site.other.shots.end());
+    truth.insert(truth.end(), site.free.shots.begin(), site.free.shots.end());
+    if (site.other.shots.empty()) {
+        truth.insert(truth.end(), site.survey.stations.begin(), site.survey.stations.end());
+        truth.insert(truth.end(), site.free.stations.begin(), site.free.stations.end());
+    }
+    return truth;
+}
 
 const char* SiteKindName(SiteKind kind) {
     switch (kind) {
@@ -358,6 +485,14 @@ const char* SiteKindName(SiteKind kind) {
         return "far";
     case SiteKind::SharedNames:
         return "shared-names";
+    case SiteKind::FixedNoSetUp:
+        return "fixed-no-setup";
+    case SiteKind::PlacedLater:
+        return "placed-later";
+    case SiteKind::TiedLater:
+        return "tied-later";
+    case SiteKind::LinkNoEnds:
+        return "link-no-ends";
     }
     return "";
 }
@@ -391,6 +526,16 @@ GeneratedSite GenerateSite(SiteKind kind, std::uint32_t seed, double size) {
         break;
     case SiteKind::SharedNames:
         SharedNames(site, random, size);
+        break;
+    case SiteKind::FixedNoSetUp:
+    case SiteKind::PlacedLater:
+        FixedBesideOne(site, random, size, kind == SiteKind::PlacedLater);
+        break;
+    case SiteKind::TiedLater:
+        Chain(site, random, size);
+        break;
+    case SiteKind::LinkNoEnds:
+        LinkNoEnds(site, random, size);
         break;
     }
     site.datum = MiddleLevel(site.survey.shots);

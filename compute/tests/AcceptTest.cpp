@@ -254,8 +254,10 @@ void SeedEarlierAccept(Grid& g, const std::vector<std::string>& names) {
 
 // Accepting accepts what the observations determine and refuses nothing: beside
 // fixed stations (FIX or FIX-EN) a target seen by an angle alone, a network
-// joined to no fixed station and a set-up tied to one by a single observation
-// are left without coordinates and named, while
+// joined to no fixed station, a set-up tied to one by a single observation and
+// a traverse between two fixed stations without an orientation at its ends
+// (determined as a whole, but by no station-by-station step) are left without
+// coordinates and named with what their observations lack, while
 // the stations reached from the fixed ones are written back; a survey with no
 // fixed station is accepted whole from the assumed start. Least squares on or
 // off leaves the same stations out. A station left out loses the coordinates an
@@ -266,6 +268,7 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
         const char* name;
         std::function<void(RawBuilder&)> survey;
         std::vector<std::string> accepted, leftOut;
+        std::string why; // what the message says of them
     };
     const Case cases[] = {
         {"an angle-only target beside fixed stations",
@@ -279,7 +282,8 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
              r.Control("CH", "1.500", Qivutils::RadToDMS(Qivutils::NormaliseAngle(1.4)), "090.00'00\"", "");
          },
          {"A", "B", "P"},
-         {"CH"}},
+         {"CH"},
+         "CH, seen by an angle without a distance"},
         {"a network joined to no fixed station",
          [&](RawBuilder& r) {
              r.Station("A", "1000", "2000", "50");
@@ -290,7 +294,8 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
              Observe(r, {"R", 5040, 8030, 41}, {{"Q", 5000, 8000, 40}}, 2.9);
          },
          {"A", "B", "P"},
-         {"Q", "R"}},
+         {"Q", "R"},
+         "Q, R, joined to no fixed station"},
         // One observation of a fixed station with its distance does not place the
         // set-up: it could stand anywhere round it.
         {"a set-up that measured one fixed station",
@@ -301,7 +306,21 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
              Observe(r, {"S9", 1100, 2100, 50}, {a}, 0.7, 2);
          },
          {"A", "B", "P"},
-         {"S9"}},
+         {"S9"},
+         "S9, tied to one known station only (A): it could stand anywhere round it"},
+        // A link traverse A - T1 - T2 - B: distances throughout and the angles at
+        // T1 and T2, but no orientation at A or B.
+        {"a traverse between fixed stations without orientations at its ends",
+         [&](RawBuilder& r) {
+             r.Station("A", "1000", "2000", "50");
+             r.Station("B", "1300", "2050", "52");
+             const Pt t1{"T1", 1100, 2080, 51}, t2{"T2", 1200, 2090, 51};
+             Observe(r, t1, {a, t2}, 0.3);
+             Observe(r, t2, {t1, b}, 1.3);
+         },
+         {"A", "B"},
+         {"T1", "T2"},
+         "T1, T2, determined by its observations as a whole between the known stations A, B"},
         {"stations fixed in plan only",
          [&](RawBuilder& r) {
              r.Station("A", "1000", "2000", "");
@@ -310,7 +329,8 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
              Observe(r, p, {a, b}, 1.1);
          },
          {"A", "B", "P"},
-         {}},
+         {},
+         ""},
         // Fixed in plan only, the heights held by P alone: fixed stations all the same.
         {"a network beside stations fixed in plan only",
          [&](RawBuilder& r) {
@@ -322,14 +342,16 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
              Observe(r, {"R", 5040, 8030, 41}, {{"Q", 5000, 8000, 40}}, 2.9);
          },
          {"A", "B", "P"},
-         {"Q", "R"}},
+         {"Q", "R"},
+         "Q, R, joined to no fixed station"},
         {"a survey with no fixed station",
          [&](RawBuilder& r) {
              Observe(r, {"Q", 5000, 8000, 40}, {{"R", 5040, 8030, 41}}, 0.2);
              Observe(r, {"R", 5040, 8030, 41}, {{"Q", 5000, 8000, 40}}, 2.9);
          },
          {"Q", "R"},
-         {}},
+         {},
+         ""},
     };
     for (const Case& test : cases) {
         for (const auto& [earlier, leastSquares] :
@@ -368,6 +390,7 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
                 EXPECT_EQ(told.find("left without coordinates"), std::string::npos) << told;
             else
                 EXPECT_NE(told.find("The stations " + names + " are not fixed"), std::string::npos) << told;
+            EXPECT_NE(told.find(test.why), std::string::npos) << told;
         }
     }
 }

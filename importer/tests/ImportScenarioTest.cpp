@@ -185,15 +185,19 @@ TEST(ImportScenario, LandScapeListingReachesTheProjectsRawGrid) {
 // A station whose height the listing gives as "???" has none: it is never
 // taken as level 0. Its height comes from the control observation to it, which
 // then holds its height check; with no vertical angle to it there is neither,
-// and the station and the shots taken from it keep no level (-999).
+// and the station keeps no level (-999). The set-up on ST2 has no orientation
+// (its RO correction "????", no known point observed): its shot 104 is left
+// without coordinates; and without the control observation's vertical angle
+// ST1's set-up observes no known point either (the observation is not read),
+// and its shots too are left without coordinates, never on the circle as read.
 TEST(ImportScenario, ALandScapeStationWithoutAHeightIsNotLevelZero) {
     struct Case {
         bool verticalAngle; // of the control observation from ST1 to ST2
-        const char *st2, *shot104;
+        const char *st2, *shot101;
     };
     const Case cases[] = {
-        {true, "1100.000,2000.000,51.123", "1104.950,2004.950,51.223"},
-        {false, "1100.000,2000.000,-999.000", "1104.950,2004.950,-999.000"},
+        {true, "1100.000,2000.000,51.123", "1002.144,2012.157,50.050"},
+        {false, "1100.000,2000.000,-999.000", ""},
     };
     for (const Case& c : cases) {
         TempAppFolder folder;
@@ -228,9 +232,9 @@ TEST(ImportScenario, ALandScapeStationWithoutAHeightIsNotLevelZero) {
         };
         EXPECT_EQ(coordinatesOf("STNINFO", "ST2"), c.st2);
         EXPECT_EQ(coordinatesOf("SETUP", "ST2"), c.st2);
-        EXPECT_EQ(coordinatesOf("", "104"), c.shot104);
+        EXPECT_EQ(coordinatesOf("", "104"), "");
         EXPECT_EQ(coordinatesOf("STNINFO", "ST1"), "1000.000,2000.000,50.000"); // ST1 keeps its own
-        EXPECT_EQ(coordinatesOf("", "101"), "1002.144,2012.157,50.050");
+        EXPECT_EQ(coordinatesOf("", "101"), c.shot101);
     }
 }
 

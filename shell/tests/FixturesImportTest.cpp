@@ -68,8 +68,10 @@ const FixtureRow kRows[] = {
      R"(PI1\s+\S+\s+(\d+)\|)",
      Count::Lines,
      true,
-     {8},
-     "spoilt on purpose: 2003's slope distance has no unit (its block is cut short)"},
+     {6, 7, 8},
+     "spoilt on purpose: 2003's slope distance has no unit (its block is cut short); the set-up on the known "
+     "station 100 observes no known point and carries no orientation, so its shots 2001 and 2002 are left "
+     "without coordinates, named (no bearing is made up beside control)"},
     {"testdata/importer/strings.gio",
      104,
      R"(^ [0-9?]\.\d+D[+-]\d+)",
@@ -90,16 +92,18 @@ const FixtureRow kRows[] = {
      kGsiSetups,
      Count::Names,
      true,
-     {2, 4},
-     "no set-up has coordinates: S1 stands at its provisional position and is no coordinated point "
-     "itself; its target 1 is joined to no fixed station (B1 is fixed, and nothing observes it)"},
+     {2, 4, 5, 8},
+     "no set-up has coordinates and B1 is fixed: beside control S1 stands at no provisional position, so "
+     "neither it nor its shots 1001 and 1002 have coordinates (named); its target 1 is joined to no fixed "
+     "station (nothing observes B1)"},
     {"testdata/importer/survey.gsi8",
      119,
      kGsiSetups,
      Count::Names,
      true,
-     {1},
-     "no set-up has coordinates: S1 stands at its provisional position and is no coordinated point itself"},
+     {1, 3, 5},
+     "no set-up has coordinates and B1 is fixed: beside control S1 stands at no provisional position, so "
+     "neither it nor its shots 101 and 102 have coordinates (named)"},
     // Its points by their numbers: the observations name the points of the list by number.
     {"testdata/importer/survey.idx",
      114,
@@ -136,7 +140,14 @@ const FixtureRow kRows[] = {
      true,
      {4},
      "G2's position is missing from the comma list (spoilt on purpose)"},
-    {"testdata/importer/survey.asc", 110, R"(^\d+: STATION (\S+)|^\d+: OBS,PT ([^,\[]+))"},
+    {"testdata/importer/survey.asc",
+     110,
+     R"(^\d+: STATION (\S+)|^\d+: OBS,PT ([^,\[]+))",
+     Count::Lines,
+     true,
+     {16},
+     "the set-up on ST2 has no orientation (its RO correction is unknown, and it observes no known point): "
+     "its shot 104 is left without coordinates, named"},
     {"testdata/importer/published.700", 102, kNikon},
     // The converter's readers, by raw format code.
     {"rawconv/tests/fixtures/gsi/coords8.gsi", 30, kGsi},

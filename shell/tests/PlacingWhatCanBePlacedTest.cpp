@@ -87,6 +87,13 @@ protected:
         return gsi;
     }
 
+    // Whether the run names the angle-only target CH: left out by the import
+    // (an observation without a distance) or by the computations.
+    static bool NamesCH(const ProgramRun& run) {
+        return run.errors.find("The stations CH are not fixed") != std::string::npos ||
+               run.output.find("the shot \"CH\" has no slope distance") != std::string::npos;
+    }
+
     std::string library_;
 };
 
@@ -111,7 +118,7 @@ TEST_F(PlacingWhatCanBePlaced, AnAngleOnlyTargetBesideFixedStationsIsNamedAndThe
         Settings(leastSquares);
         const ProgramRun run = with("site-ro.gsi", "ro.xyz");
         EXPECT_EQ(run.status, 0) << run.output << run.errors;
-        EXPECT_NE(run.errors.find("The stations CH are not fixed"), std::string::npos) << run.errors;
+        EXPECT_TRUE(NamesCH(run)) << run.errors << run.output;
         EXPECT_NE(run.output.find("Import Complete!"), std::string::npos) << run.output;
         EXPECT_EQ(Joined(Names(Export("ro.xyz"))), Joined(sound));
     }
@@ -134,7 +141,7 @@ TEST_F(PlacingWhatCanBePlaced, AStationLeftOutLosesTheCoordinatesAnEarlierAccept
                                "comps\r\nexportxyz c.xyz\r\n",
                                "Yes\r\n");
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
-    EXPECT_NE(run.errors.find("The stations CH are not fixed"), std::string::npos) << run.errors;
+    EXPECT_TRUE(NamesCH(run)) << run.errors << run.output;
     EXPECT_EQ(Joined(Names(Export("c.xyz"))), Joined(sound));
 }
 
@@ -171,9 +178,8 @@ TEST_F(PlacingWhatCanBePlaced, ASurveyWithNoCoordinatesStandsAtTheProvisionalPos
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("Import stopped: the computations were cancelled"), std::string::npos)
         << run.output;
-    EXPECT_NE(
-        run.errors.find("No set-up of the survey has coordinates: the set-ups S1 (500.000,1000.000,100.000)"),
-        std::string::npos)
+    EXPECT_NE(run.errors.find("The survey has no control: the set-ups S1 (500.000,1000.000,100.000)"),
+              std::string::npos)
         << run.errors;
     const std::map<std::string, Point> points = Export("own.xyz");
     // 1001 is shot from S1, 15.6 m away.
@@ -182,4 +188,87 @@ TEST_F(PlacingWhatCanBePlaced, ASurveyWithNoCoordinatesStandsAtTheProvisionalPos
     for (const char* station : {"S1", "S2", "S3", "S4", "S5"}) EXPECT_FALSE(points.count(station)) << station;
 }
 
+// Two stations known from a station file and a set-up S3 that observes one of
+// them (testdata/compute/one-setup.gsi): the computations name S3 for what its
+// observations lack, and the import, "comps" and "reprocess" leave it and its
+// three shots without coordinates, never at provisional places beside the
+// control. Its station file imported later, "reprocess" computes the survey
+// again on it and orients S3 from its back-sight: the shots stand at their truth.
+TEST_F(PlacingWhatCanBePlaced, ASetUpBesideControlStandsWhereItsObservationsPutItOrNowhere) {
+    for (const char* file : {"one-setup.gsi", "one-setup-control.stn", "one-setup-s3.stn"})
+        folder.write(file, TempAppFolder::read(TestDataPath(std::string("compute/") + file)));
+    const ProgramRun run =
+        Run("new\r\nimportstn one-setup-control.stn\r\nimport one-setup.gsi\r\ncomps\r\n"
+            "reprocess\r\nexportxyz left.xyz\r\nimportstn one-setup-s3.stn\r\nreprocess\r\n"
+            "exportxyz placed.xyz\r\n",
+            "No\r\nNo\r\nNo\r\nNo\r\n");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.errors.find("S3, tied to one known station only (S2): it could stand anywhere round it"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(
+        run.errors.find("The set-ups S3 have no coordinates: 3 shots of theirs left without coordinates"),
+        std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("provisional"), std::string::npos) << run.errors;
+    EXPECT_EQ(Joined(Names(Export("left.xyz"))), "S1 S2");
+    EXPECT_NE(
+        run.output.find("The control changed since the survey was computed (S3 given coordinates since)"),
+        std::string::npos)
+        << run.output;
+    const std::map<std::string, Point> placed = Export("placed.xyz");
+    const std::map<std::string, Point> truth = {
+        {"3001", {1000, 2020}}, {"3002", {1010, 2015}}, {"3003", {1005, 2030}}, {"S3", {992.010, 2011.702}}};
+    for (const auto& [id, at] : truth) {
+        ASSERT_TRUE(placed.count(id)) << id << ": " << Joined(Names(placed));
+        EXPECT_LT(std::hypot(placed.at(id).x - at.x, placed.at(id).y - at.y), 0.002) << id;
+    }
+}
+
+// The day's field file computed in its own frame (no station file), then its
+// control imported and "reprocess": the survey is computed again on the control
+// and every point stands where the sound twin (the station file first) puts it,
+// never at its own-frame place beside the control.
+TEST_F(PlacingWhatCanBePlaced, ASurveyInItsOwnFrameTiedToControlLaterIsComputedAgainOnIt) {
+    folder.write("site.gsi", TempAppFolder::read(TestDataPath("day/site.gsi")));
+    const ProgramRun twin = Run("new\r\nimportstn control.stn\r\nimport site.gsi\r\nexportxyz twin.xyz\r\n");
+    ASSERT_EQ(twin.status, 0) << twin.output << twin.errors;
+    const ProgramRun run = Run(
+        "new\r\nimport site.gsi\r\nimportstn control.stn\r\nreprocess\r\nexportxyz tied.xyz\r\n", "Yes\r\n");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    const std::map<std::string, Point> sound = Export("twin.xyz"), tied = Export("tied.xyz");
+    EXPECT_EQ(Joined(Names(tied)), Joined(Names(sound)));
+    for (const auto& [id, at] : sound)
+        if (tied.count(id)) EXPECT_LT(std::hypot(tied.at(id).x - at.x, tied.at(id).y - at.y), 0.002) << id;
+}
+
 } // namespace
+
+// A set-up held at coordinates of its own in the field file (S3's station line
+// in testdata/compute/held-setup.gsi gives 990, 2010, 11), observed from S2
+// before it is set up, then given its true coordinates by a station file: the
+// station file moves it, whether "reprocess" or "comps" follows, and its shots
+// stand at their truth, never where the field file's coordinates put them.
+TEST_F(PlacingWhatCanBePlaced, AStationFileMovesASetUpHeldAtCoordinatesOfItsOwn) {
+    for (const char* file : {"held-setup.gsi", "one-setup-control.stn", "one-setup-s3.stn"})
+        folder.write(file, TempAppFolder::read(TestDataPath(std::string("compute/") + file)));
+    const std::map<std::string, Point> truth = {{"S3", {992.010, 2011.702}},
+                                                {"3001", {1000, 2020}},
+                                                {"3002", {1010, 2015}},
+                                                {"3003", {1005, 2030}},
+                                                {"2001", {1030, 2050}}};
+    for (const char* computation : {"reprocess", "comps"}) {
+        SCOPED_TRACE(computation);
+        const ProgramRun run = Run("new\r\nimportstn one-setup-control.stn\r\nimport held-setup.gsi\r\n"
+                                   "exportxyz held.xyz\r\nimportstn one-setup-s3.stn\r\n" +
+                                   std::string(computation) + "\r\nexportxyz placed.xyz\r\n");
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        const std::map<std::string, Point> held = Export("held.xyz"), placed = Export("placed.xyz");
+        ASSERT_TRUE(held.count("S3")) << Joined(Names(held));
+        EXPECT_LT(std::hypot(held.at("S3").x - 990, held.at("S3").y - 2010), 0.002);
+        for (const auto& [id, at] : truth) {
+            ASSERT_TRUE(placed.count(id)) << id << ": " << Joined(Names(placed));
+            EXPECT_LT(std::hypot(placed.at(id).x - at.x, placed.at(id).y - at.y), 0.002) << id;
+        }
+    }
+}

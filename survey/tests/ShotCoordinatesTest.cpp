@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "RawGridFixture.h"
+#include "core/QivText.h"
 #include "platform/fileidentity/FileIdentity.h"
 #include "platform/profile/FileContents.h"
 #include "survey/FeaturePointIndex.h"
@@ -83,6 +85,7 @@ TEST_F(ShotCoordinatesTest, TargetHeightsCarryAndHeightsAbove98HaveNoLevel) {
 // hand are coordinated as ever, and the walk completes.
 TEST_F(ShotCoordinatesTest, ShotsOfASetUpWithoutCoordinatesBesidePlacedOnesAreLeftWithoutAndNamed) {
     Raw("SETUP", {{"5", "S1"}, {"373839", "1000.000,2000.000,50.000"}});
+    Raw("CONTROL", {{"HA+", "0.0000"}}); // the computations oriented S1
     const int placed = Shot("0.0000", "10");
     Raw("SETUP", {{"5", "S3"}});
     const int fromS3 = Shot("90.0000", "10");
@@ -95,7 +98,7 @@ TEST_F(ShotCoordinatesTest, ShotsOfASetUpWithoutCoordinatesBesidePlacedOnesAreLe
         const char* named; // "" when no set-up without coordinates is met
         bool told;         // in a message as well as the feedback
     } cases[] = {
-        {"every shot", [&] { WalkAll(); }, "The set-ups S3, raw row 6 have no coordinates: 2 shots", true},
+        {"every shot", [&] { WalkAll(); }, "The set-ups S3, raw row 7 have no coordinates: 2 shots", true},
         {"the shot from S3", [&] { grids.Shots().DoCoordinateShotsNow(fromS3, false); },
          "The set-ups S3 have no coordinates: 1 shot", false},
         {"the selected shots from S1",
@@ -136,6 +139,131 @@ TEST_F(ShotCoordinatesTest, ShotsOfASetUpWithoutCoordinatesBesidePlacedOnesAreLe
     shell.feedback.clear();
     WalkAll(); // the shots placed by hand keep their place: nothing needs the set-ups
     EXPECT_EQ(XYZ(fromS3), "1.000,2.000,3.000");
+    EXPECT_EQ(shell.feedback.back(), "Coordination OK");
+}
+
+// A survey of two stations known from a station file, S1 and S2, and a set-up
+// on S3 that observes S2 (angles and distance) and three shots whose true
+// places are 3001 (1000, 2020), 3002 (1010, 2015) and 3003 (1005, 2030).
+class SetUpBesideControl : public ShotCoordinatesTest {
+protected:
+    static constexpr const char* kS3 = "992.010,2011.702,11.420";
+    // The station file's stations, as the computations accepted them (or not yet).
+    void Known(bool accepted = true) {
+        for (const auto& [id, x, y, z] : {std::tuple{"S1", "1077.990", "2038.298", "14.280"},
+                                          std::tuple{"S2", "1021.702", "2067.990", "13.717"}}) {
+            const int row = Raw("", {{"5", id}, {"4", "STN"}, {"38", x}, {"37", y}, {"39", z}});
+            const std::string xyz = std::string(x) + "," + y + "," + z;
+            grids.gridRAW.SetTextMatrix(row, grids.rcol("373839", false), xyz);
+            if (accepted) Accept(row, xyz + ",0,0,000.00'00\",FIX");
+        }
+    }
+    void Accept(int row, const std::string& data) {
+        const int col = grids.rcol("373839", false);
+        grids.gridRAW.SetCell(vn::grid::CellSetting::Data, row, col, row, col, vn::grid::GridValue(data));
+    }
+    // The set-up on S3 (at its place, or none), its back-sight and its shots.
+    std::vector<int> SetUpOnS3(const std::string& at, const std::string& backsight = "S2",
+                               const std::string& correction = "") {
+        Raw("SETUP", {{"5", "S3"}, {"6", "1.5"}, {"373839", at}});
+        Raw("CONTROL", {{"5", backsight},
+                        {"6", "1.5"},
+                        {"7", "7.48422"},
+                        {"8", "87.55583"},
+                        {"9", "63.681"},
+                        {"HA+", correction}});
+        return {Raw("", {{"5", "3001"}, {"7", "23.55001"}, {"8", "87.07034"}, {"9", "11.534"}}),
+                Raw("", {{"5", "3002"}, {"7", "59.36420"}, {"8", "88.11012"}, {"9", "18.299"}}),
+                Raw("", {{"5", "3003"}, {"7", "15.22173"}, {"8", "88.31099"}, {"9", "22.448"}})};
+    }
+    std::string Plans(const std::vector<int>& rows) {
+        std::string text;
+        for (int row : rows)
+            text += Qivutils::GetCommaField(0, XYZ(row)) + "," + Qivutils::GetCommaField(1, XYZ(row)) + " ";
+        return text;
+    }
+    std::string Said() {
+        std::string said;
+        for (const std::string& line : shell.feedback) said += line + "\n";
+        return said;
+    }
+};
+
+// Beside control no shot stands at a place no observation gives: a set-up
+// without coordinates stands at no provisional position (its shots are left
+// without coordinates, named), though a survey with no control at all still
+// stands at them. A placed set-up whose circle the computations did not
+// correct is oriented by its observation of a known point (the station file's
+// S2), or, observing none, leaves its shots out, named; without any control
+// its circle is taken as read. The walk completes each time.
+TEST_F(SetUpBesideControl, ShotsStandWhereTheObservationsAndTheControlPutThemOrAreLeftOutAndNamed) {
+    const std::string truth = "1000.000,2020.000 1010.000,2015.000 1005.000,2030.000 ";
+    const struct {
+        const char* survey;
+        bool control;
+        std::string at, backsight;
+        std::string plans; // of 3001, 3002 and 3003 ("," for none)
+        const char* named;
+    } cases[] = {
+        {"a set-up without coordinates beside control", true, "", "S2", ", , , ",
+         "The set-ups S3 have no coordinates: 3 shots of theirs left without coordinates"},
+        {"the same survey without control", false, "", "S2",
+         "504.670,1010.530 515.777,1009.252 505.948,1021.638 ",
+         "The survey has no control: the set-ups S3 "
+         "(500.000,1000.000,100.000) stand at provisional"},
+        {"a placed set-up oriented by its back-sight to a known point", true, kS3, "S2", truth, ""},
+        {"a placed set-up that observes no known point", true, kS3, "S7", ", , , ",
+         "The set-ups S3 have coordinates but no orientation"},
+        {"a placed set-up without control: its circle as read", false, kS3, "S2",
+         "996.680,2022.232 1007.787,2020.954 997.958,2033.340 ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.survey);
+        grids.gridRAW.SetRows(1);
+        if (c.control) Known();
+        const std::vector<int> shots = SetUpOnS3(c.at, c.backsight);
+        for (int row : shots)
+            grids.gridRAW.SetTextMatrix(row, grids.rcol("373839", false), "1.000,2.000,3.000");
+        shell.feedback.clear();
+        WalkAll();
+        EXPECT_EQ(Plans(shots), c.plans);
+        if (*c.named)
+            EXPECT_NE(Said().find(c.named), std::string::npos) << Said();
+        else
+            EXPECT_EQ(shell.feedback.back(), "Coordination OK") << Said();
+        // One shot alone stands where the walk over every shot puts it.
+        grids.gridRAW.SetTextMatrix(shots[0], grids.rcol("373839", false), "");
+        grids.Shots().DoCoordinateShotsNow(shots[0], false);
+        EXPECT_EQ(Plans({shots[0]}), c.plans.substr(0, c.plans.find(' ') + 1));
+    }
+}
+
+// A station given coordinates by a station file after the survey was computed
+// (its rows' accepted data gone): no shot is computed from the set-ups on the
+// earlier control beside it; each keeps its place and the walk names the
+// stations and asks for the computations. Once the survey is computed (the
+// data accepted again) the shots are coordinated.
+TEST_F(SetUpBesideControl, NoShotIsComputedFromTheEarlierControlBesideNewControl) {
+    Known(false);
+    const std::vector<int> shots = SetUpOnS3(kS3, "S2", "20.00000");
+    for (int row : shots) grids.gridRAW.SetTextMatrix(row, grids.rcol("373839", false), "1.000,2.000,3.000");
+    for (const bool single : {false, true}) {
+        shell.feedback.clear();
+        if (single)
+            grids.Shots().DoCoordinateShotsNow(shots[1], false);
+        else
+            WalkAll();
+        EXPECT_EQ(XYZ(shots[1]), "1.000,2.000,3.000");
+        EXPECT_NE(
+            Said().find("The control changed since the survey was computed (S2 given coordinates since): " +
+                        std::string(single ? "1 shot was" : "3 shots were") + " not computed again"),
+            std::string::npos)
+            << Said();
+    }
+    for (int row = 1; row < grids.gridRAW.Rows(); ++row)
+        if (!grids.gridRAW.TextMatrix(row, grids.rcol("38", false)).empty()) Accept(row, "0,0,0,0,0,0,FIX");
+    WalkAll();
+    EXPECT_NE(XYZ(shots[1]), "1.000,2.000,3.000");
     EXPECT_EQ(shell.feedback.back(), "Coordination OK");
 }
 
@@ -226,6 +354,7 @@ TEST_F(ShotCoordinatesTest, CoordinateRecordsKeepTheirNumbers) {
 TEST_F(ShotCoordinatesTest, AMissingLevelIsNeverMadeALevel) {
     int flat = Raw("", {{"38", "12.3456"}, {"37", "7"}});
     Raw("SETUP", {{"373839", "1000.000,2000.000,-999.000"}, {"6", "1.5"}});
+    Raw("CONTROL", {{"HA+", "0.0000"}});
     int shot = Shot("90.0000", "10", "1.3", "88.0000");
     WalkAll();
     EXPECT_EQ(XYZ(flat), "12.346,7.000,-999.000");
@@ -258,6 +387,7 @@ TEST_F(ShotCoordinatesTest, ASingleShotAsInAFullWalk) {
 // writes; a coordinate record gives its own cells.
 TEST_F(ShotCoordinatesTest, ReadOnlyCoordinateAsTheWalkWritesIt) {
     Raw("SETUP", {{"373839", "100,0,10"}});
+    Raw("CONTROL", {{"HA+", "0.0000"}});
     int shot = Shot("90.0000", "5", "1.5");
     int record = Raw("", {{"38", "12.5"}, {"37", "7"}, {"39", "1.2"}});
     bool selectedOnly = false;
@@ -283,7 +413,7 @@ TEST_F(ShotCoordinatesTest, SelectedRowsOnly) {
 }
 
 TEST_F(ShotCoordinatesTest, BadSetUpsStopTheWalkNamingRowAndColumn) {
-    int good = Shot("0.0000", "5");
+    int good = Raw("", {{"38", "1"}, {"37", "2"}, {"39", "3"}});
     int setup = Raw("SETUP", {{"373839", "0,0,0"}, {"HA+", "big"}});
     int after = Shot("0.0000", "5");
     try {
@@ -294,7 +424,7 @@ TEST_F(ShotCoordinatesTest, BadSetUpsStopTheWalkNamingRowAndColumn) {
         EXPECT_NE(e.description().find("row " + std::to_string(setup) + ", column HA+"), std::string::npos)
             << e.description();
     }
-    EXPECT_EQ(XYZ(good), "0.000,0.000,0.000"); // the rows before it are written (no set-up yet)
+    EXPECT_EQ(XYZ(good), "1.000,2.000,3.000"); // the rows before it are written
     EXPECT_EQ(XYZ(after), "");
 
     frmGrids noZenith(lib);

@@ -411,14 +411,16 @@ std::vector<std::string> SavedPositions(const std::string& root, const std::stri
 }
 
 // Cancel at the computations' warning, headless: during an import and on an
-// accepted project nothing is accepted and the run says it was cancelled.
+// accepted project nothing is accepted and the run says it was cancelled; the
+// cancelled "comps" fails (the run exits 1), changes nothing and keeps the undo
+// list, so that the target height edited before it is undone.
 TEST(ComputationsCommand, CancelAtTheWarningAcceptsNothing) {
     vn::test::TempAppFolder folder;
     for (const char* file : {"site.gsi", "control.stn"})
         std::filesystem::copy_file(vn::test::TestDataPath(std::string("day/") + file),
                                    folder.root() + "/" + file);
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "compute/cancel");
-    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    ASSERT_EQ(run.status, 1) << run.output << run.errors;
     const std::size_t import = run.output.find("\nimport site.gsi\n");
     const std::size_t comps = run.output.find("\ncomps\n"), again = run.output.find("\ncomps\n", comps + 1);
     ASSERT_NE(again, std::string::npos) << run.output;
@@ -432,7 +434,11 @@ TEST(ComputationsCommand, CancelAtTheWarningAcceptsNothing) {
     EXPECT_NE(run.output.substr(comps, again - comps).find("Control OK"), std::string::npos) << run.output;
     const std::string cancelled = run.output.substr(again);
     EXPECT_NE(cancelled.find("Computations cancelled"), std::string::npos) << cancelled;
+    EXPECT_NE(cancelled.find("comps failed: the computations were cancelled"), std::string::npos)
+        << cancelled;
     EXPECT_EQ(cancelled.find("Control OK"), std::string::npos) << cancelled;
+    EXPECT_EQ(cancelled.find("\"comps\" emptied the undo list"), std::string::npos) << cancelled;
+    EXPECT_EQ(run.output.find("undo failed"), std::string::npos) << run.output;
 
     // Only the station file's control has coordinates until the computations are accepted.
     for (const std::string& row : SavedPositions(folder.root(), "Cancelled")) {
@@ -442,7 +448,8 @@ TEST(ComputationsCommand, CancelAtTheWarningAcceptsNothing) {
     }
     const std::vector<std::string> accepted = SavedPositions(folder.root(), "Accepted");
     EXPECT_NE(accepted, SavedPositions(folder.root(), "Cancelled")) << "the first comps accepts";
-    EXPECT_EQ(SavedPositions(folder.root(), "After"), accepted) << "the cancelled comps changes nothing";
+    EXPECT_EQ(SavedPositions(folder.root(), "After"), accepted)
+        << "the cancelled comps changes nothing, and the edit before it is undone";
 }
 
 TEST(CoordinateCommands, HeadlessApplyWritesTheMovedShotsIntoTheRawGrid) {

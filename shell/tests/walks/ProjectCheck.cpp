@@ -118,6 +118,22 @@ void CheckSurface(const ProjectState& state, std::vector<std::string>& problems)
         if (Modelled(point) && recorded.count(point.place()) && !vertexPlans.count(PlanOf(point.place())))
             problems.push_back("surface: " + Named(point) + " at " + point.place().Text() +
                                " is a point of the model but a vertex of no triangle");
+    // Every point the model holds (a station and a shot out of the model
+    // included: the model's summary and extents count them) stands at its
+    // point's place: whatever moved the point moved it in the model too.
+    int stale = 0;
+    for (const SurveyPoint& point : state.points) {
+        const auto record = model.records.find(point.modelNumber);
+        if (!point.live || point.xyzText.empty() || point.modelNumber < 0 || record == model.records.end())
+            continue;
+        const bool level = !point.hasLevel || record->second.z == point.place().z;
+        if ((PlanOf(record->second) != PlanOf(point.place()) || !level) && ++stale <= 6)
+            problems.push_back("surface: the model holds " + Named(point) + " at " + record->second.Text() +
+                               ", not at its place " + point.place().Text());
+    }
+    if (stale > 6)
+        problems.push_back("surface: " + std::to_string(stale - 6) +
+                           " more points the model holds at another place than theirs");
     CheckBreaklines(state, problems);
 }
 

@@ -9,6 +9,8 @@
 //   a live modelled shot the model holds a point record of is a vertex (or
 //   shares its place with one). A shot placed since the model was made may be
 //   missing: the only difference allowed from a full triangulation. Every
+//   point the model holds (a station and a shot out of the model included,
+//   which its summary's extents count) stands at its point's place. Every
 //   breakline segment between live shots of the model is an edge of it, or
 //   its report names the crossing on it. Its volume to a datum is that of its
 //   own triangles (the walks' last step), and a 3D view draws its triangles.

@@ -136,6 +136,15 @@ TEST_F(ProjectCheckTest, NamesEachFaultPlantedInTheState) {
          "surface: the breakline segment " + brk1->feature + " " + brk1->id + " - " + brk2->id},
         {"an erased breakline point's neighbours no edge",
          [id = brk2->id](ProjectState& s) { PointOf(s, id).live = false; }, "is no edge of the model"},
+        // A station out of the model left at its old place in it (the model's
+        // summary, its extents, counts it).
+        {"a station the model holds at its old place",
+         [](ProjectState& s) {
+             const int number = PointOf(s, "S2").modelNumber;
+             ASSERT_GE(number, 0) << "the model holds the station S2";
+             s.surface.records[number].z -= 1000;
+         },
+         "surface: the model holds STATION S2 at "},
     };
     for (const Plant& plant : plants) {
         ProjectState state = day;

@@ -30,6 +30,14 @@ void Import(std::vector<Step>& steps, const std::string& stations, const std::st
     }
 }
 
+// The survey in its own frame first (no station file), its control imported
+// afterwards and the survey coordinated again.
+void ImportTiedLater(std::vector<Step>& steps, const std::string& stations, const std::string& raw) {
+    for (const std::string& line : {std::string("new << No"), "import " + raw + " << Yes",
+                                    "importstn " + stations, std::string("reprocess")})
+        steps.push_back(vn::test::ParseRecipeStep(line));
+}
+
 ProjectKind Generated(SiteKind kind, std::uint32_t seed, double size) {
     ProjectKind project;
     project.name = vn::test::SiteKindName(kind);
@@ -48,7 +56,19 @@ ProjectKind Generated(SiteKind kind, std::uint32_t seed, double size) {
         Import(project.making, "other.stn", "other.gsi");
         project.making.push_back(vn::test::ParseRecipeStep("saveas Other.VN5"));
     }
-    Import(project.making, "site.stn", "site.gsi");
+    if (kind == SiteKind::TiedLater)
+        ImportTiedLater(project.making, "site.stn", "site.gsi");
+    else
+        Import(project.making, "site.stn", "site.gsi");
+    if (!site.survey.laterStationFile.empty()) {
+        // A set-up's station given after the survey was computed, and the survey coordinated again.
+        project.files["later.stn"] = site.survey.laterStationFile;
+        // Every station the project holds fixed, for a walk that moves them all.
+        project.files["fixed.stn"] = site.survey.stationFile + site.survey.laterStationFile;
+        project.stationFile = "fixed.stn";
+        for (const char* line : {"importstn later.stn", "reprocess"})
+            project.making.push_back(vn::test::ParseRecipeStep(line));
+    }
     if (!site.other.rawFile.empty())
         project.making.push_back(vn::test::ParseRecipeStep("importvn5 Other.VN5 << Yes"));
     // Each breakline's points picked (the first pick asks "No Selection": OK).

@@ -13,6 +13,8 @@
 #include "shell/tests/ShellFixture.h"
 #include "shell/ui/VN51Program.h"
 #include "survey/FieldOrder.h"
+#include "survey/ModelPointNumbers.h"
+#include "survey/ShotCoordinates.h"
 #include "survey/frmGrids.h"
 #include "tessel/ModelRecords.h"
 
@@ -73,10 +75,29 @@ std::string Field(const std::string& csv, int index) {
     return csv.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The point of the set-up above each raw row ("" above the first).
+std::vector<std::string> SetupsOfRows(const OrlithGrid& raw) {
+    const int id = raw.Columns().Index("5");
+    std::vector<std::string> setups(static_cast<std::size_t>(raw.Rows()));
+    std::string setup;
+    for (int row = 1; row < raw.Rows(); ++row) {
+        if (raw.TextMatrix(row, 0) == "SETUP") setup = id > 0 ? raw.TextMatrix(row, id) : "";
+        setups[static_cast<std::size_t>(row)] = setup;
+    }
+    return setups;
+}
+
 std::vector<SurveyPoint> ReadPoints(frmGrids& grids) {
     OrlithGrid& feat = grids.gridFeat;
     OrlithGrid& raw = grids.gridRAW;
     const int xyzCol = raw.Columns().Index("373839"), codeCol = raw.Columns().Index("4");
+    const std::vector<std::string> setups = SetupsOfRows(raw);
+    const ShotCoordinator shots = grids.Shots();
+    const ModelPointNumbers numbers = ModelPointNumbers::Read(vn::App().strSurfaceFile);
+    auto cell = [&](int row, const char* key) {
+        const int col = raw.Columns().Index(key);
+        return col > 0 ? raw.TextMatrix(row, col) : std::string();
+    };
     std::vector<SurveyPoint> points;
     std::string feature, stringHandle;
     bool pointFeature = false;
@@ -108,6 +129,12 @@ std::vector<SurveyPoint> ReadPoints(frmGrids& grids) {
                          (point.station ? !Italic(raw, point.rawRow) : grids.isRAWaXYZrow(point.rawRow));
             point.xyzText = xyzCol > 0 ? raw.TextMatrix(point.rawRow, xyzCol) : "";
             point.code = codeCol > 0 ? raw.TextMatrix(point.rawRow, codeCol) : "";
+            point.setup = setups[static_cast<std::size_t>(point.rawRow)];
+            point.observed = cell(point.rawRow, "6") + "|" + cell(point.rawRow, "7") + "|" +
+                             cell(point.rawRow, "8") + "|" + cell(point.rawRow, "9");
+            point.handPlaced = shots.IsHandPlaced(point.rawRow);
+            if (!vn::App().strSurfaceFile.empty())
+                point.modelNumber = numbers.NumberOf(feat.VSFlexgrid(), row);
         }
         const Qivutils::pt3d p = Qivutils::CSVToPt3D(point.xyzText);
         point.x = p.x;
@@ -180,7 +207,10 @@ SurfaceModel ReadSurfaceModel(const std::string& file) {
     const auto points = ReadRecords<TESSELLib::PointRecord>(SetFile(file, ".BXY"));
     const auto frame = ReadRecords<TESSELLib::PointRecord>(SetFile(file, ".FRA"));
     const auto triangles = ReadRecords<TESSELLib::TriangleRecord>(tri);
-    for (const auto& p : points) model.points.push_back(PlaceOf(p.x, p.y, p.z));
+    for (const auto& p : points) {
+        model.points.push_back(PlaceOf(p.x, p.y, p.z));
+        model.records.emplace(p.pt, model.points.back());
+    }
     const auto npts = static_cast<std::int32_t>(points.size());
     auto placeOf = [&](std::int32_t pent) -> std::optional<Place> {
         if (pent >= 1 && pent <= npts) return model.points[static_cast<std::size_t>(pent - 1)];

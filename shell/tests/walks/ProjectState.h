@@ -41,6 +41,10 @@ struct SurveyPoint {
     int model = 0;             // 0 out of the surface, 1 in, 2 breakline
     bool live = false;         // neither erased nor deleted
     bool station = false;      // a set-up or control row's point
+    std::string setup;         // the point of the set-up it was observed from ("" above the first)
+    std::string observed;      // its raw row's target height and readings, "6|7|8|9"
+    bool handPlaced = false;   // placed by hand: it keeps its place whatever its observations give
+    int modelNumber = -1;      // the number the surface model knows it by (-1: the model does not hold it)
     Place place() const { return PlaceOf(x, y, z); }
 };
 
@@ -49,6 +53,7 @@ struct SurfaceModel {
     std::string file; // the model's triangle file; empty when none
     bool exists = false;
     std::vector<Place> points;               // every point record, in order (the frame's apart)
+    std::map<int, Place> records;            // the place of each point number the model holds
     std::set<Place> vertices;                // the points of the triangles in use
     std::set<std::vector<Place>> shownFaces; // those not hidden
     std::set<std::pair<Place, Place>> edges; // of the triangles in use, the lesser place first

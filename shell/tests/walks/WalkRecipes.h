@@ -15,7 +15,8 @@
 // the point's row of the feature grid clicked (made current and selected);
 // "rawclick ID", its shot's row of the raw grid clicked (the row a raw-grid
 // edit such as "gridedit" works on); "movestation ID DE,DN,DZ", the project's
-// station file written again as "moved.stn" with the station moved.
+// station file written again as "moved.stn" with the station moved ("*":
+// every station of the file, the site's control moved as a whole).
 #include "testsupport/RecipeSteps.h"
 
 #include <map>

@@ -107,6 +107,13 @@ bool ShowsIn3D(const std::string& keyword) {
     return keyword == "go3d" || keyword == "goshade" || keyword == "gowire";
 }
 
+// Whether the command coordinates the survey's shots (or moves them all).
+bool Coordinates(const std::string& keyword) {
+    static const std::set<std::string> coordinating = {"import",    "comps",     "trav",   "reprocess",
+                                                       "transform", "importvn5", "datamru"};
+    return coordinating.count(keyword) > 0;
+}
+
 // The last line the program said.
 std::string Feedback(vn::test::StartedProgram& p) {
     std::string said = p.alpha().Status().FeedBack();
@@ -208,22 +215,12 @@ std::string Walker::MakeKind(const std::string& name) {
     start.expected = ExpectationsOf(state);
     start.datum = kind.site ? kind.site->datum : recipes_ ? recipes_->dayDatum : 0;
     if (!kind.site) return {};
-    // Every shot where the site has it; the stations too where their names are the site's own.
-    std::vector<vn::test::TruePoint> truth = kind.site->survey.shots;
-    truth.insert(truth.end(), kind.site->other.shots.begin(), kind.site->other.shots.end());
-    if (kind.site->other.shots.empty())
-        truth.insert(truth.end(), kind.site->survey.stations.begin(), kind.site->survey.stations.end());
-    const std::vector<std::string> off = vn::test::OffTheTruth(
-        truth,
-        [&](const std::string& id, double& e, double& n, double& z) {
-            for (const SurveyPoint& point : state.points)
-                if (point.id == id && point.live) return e = point.x, n = point.y, z = point.z, true;
-            return false;
-        },
-        0.005);
+    // Every point where the site has it, or, where no observation places it,
+    // left without coordinates and named while the project was made.
+    start.truth = TruthOfSite(*kind.site, state);
+    const std::vector<std::string> off = CheckTruth(state, *start.truth, making_, {}, true);
     if (off.empty()) return {};
-    start.error = std::to_string(off.size()) + " of " + std::to_string(truth.size()) +
-                  " points not where the site has them:";
+    start.error = std::to_string(off.size()) + " points not where the site has them:";
     for (std::size_t i = 0; i < off.size() && i < 8; ++i) start.error += " " + off[i] + ";";
     return start.error;
 }
@@ -234,8 +231,10 @@ std::string Walker::MakeGenerated(const ProjectKind& kind) {
     for (const auto& [name, bytes] : kind.files)
         std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
     fs::current_path(folder);
+    heard_.clear();
     for (const Step& step : kind.making)
         if (!Run(step)) return "\"" + step.line + "\" failed: " + Feedback(*program_);
+    making_ = heard_;
     return {};
 }
 
@@ -266,20 +265,22 @@ bool Walker::OpenStart(const std::string& kind) {
 }
 
 // The open kind's station file written again as moved.stn, the station moved
-// by the amounts given ("movestation S1 0.5,0.5,0.1").
+// by the amounts given ("movestation S1 0.5,0.5,0.1"; "*" moves every station).
 void Walker::WriteMovedStation(const std::string& line) {
     std::istringstream words(line.substr(std::string("movestation ").size()));
     std::string id, by;
     words >> id >> by;
     double de = 0, dn = 0, dz = 0;
     std::sscanf(by.c_str(), "%lf,%lf,%lf", &de, &dn, &dz);
+    if (id == "*") id.clear(); // every station
     std::ifstream in(KindNamed(openKind_).stationFile);
     std::string moved;
     for (std::string row; std::getline(in, row);) {
         if (!row.empty() && row.back() == '\r') row.pop_back();
         double e = 0, n = 0, z = 0;
         char name[64] = {};
-        if (std::sscanf(row.c_str(), "%63[^,],%lf,%lf,%lf", name, &e, &n, &z) == 4 && id == name) {
+        if (std::sscanf(row.c_str(), "%63[^,],%lf,%lf,%lf", name, &e, &n, &z) == 4 &&
+            (id.empty() || id == name)) {
             char text[160];
             std::snprintf(text, sizeof text, "%s,%.3f,%.3f,%.3f", name, e + de, n + dn, z + dz);
             row = text;
@@ -287,6 +288,26 @@ void Walker::WriteMovedStation(const std::string& line) {
         moved += row + "\r\n";
     }
     std::ofstream("moved.stn", std::ios::binary) << moved;
+}
+
+void Walker::FollowTruth(const Step& step, std::optional<Truth>& truth) const {
+    if (!truth) return;
+    if (step.line.rfind("movestation ", 0) == 0) {
+        std::istringstream words(step.line.substr(std::string("movestation ").size()));
+        std::string id, by;
+        words >> id >> by;
+        double de = 0, dn = 0, dz = 0;
+        std::sscanf(by.c_str(), "%lf,%lf,%lf", &de, &dn, &dz);
+        // One station moved apart from the rest, or the stations apart from the
+        // known points: the survey computed on them is no longer the site.
+        const ProjectKind& kind = KindNamed(openKind_);
+        if (id != "*" || (kind.site && kind.site->knownPoints)) return truth.reset();
+        truth->de += de, truth->dn += dn, truth->dz += dz;
+    } else if (step.Keyword() == "transform" && step.picks.size() >= 2) {
+        // The survey moved as the first pair of picks moves (the pairs a translation).
+        truth->de += step.picks[1].x - step.picks[0].x;
+        truth->dn += step.picks[1].y - step.picks[0].y;
+    }
 }
 
 bool Walker::Run(const Step& step) {
@@ -354,6 +375,7 @@ WalkResult Walker::RunWalk(const Walk& walk) {
     UsersSelection users(was.selected);
     // The project before and after each step that made an undo entry, by the entry.
     std::map<std::int32_t, std::pair<ProjectState, ProjectState>> entrySteps;
+    std::optional<Truth> truth = start.truth;            // the site's, as the walk moves it
     std::optional<std::set<std::vector<Place>>> capture; // the model's triangles "go3d" captured
     for (std::size_t i = 0; i < walk.steps.size() && result.problems.empty(); ++i) {
         const WalkStep& step = walk.steps[i];
@@ -393,6 +415,11 @@ WalkResult Walker::RunWalk(const Walk& walk) {
         std::vector<std::string> found = CheckProject(
             *program_, now, start.expected, CheckScope{users.Selection(), last, folder_, unchecked});
         problems.insert(problems.end(), found.begin(), found.end());
+        if (ran) FollowTruth(typed, truth);
+        // After a step that coordinates the survey, the site's truth.
+        if (ran && truth && Coordinates(keyword))
+            for (const std::string& problem : CheckTruth(now, *truth, heard_, WithoutCoordinates(was)))
+                problems.push_back(problem);
         if (!ran) {
             for (const std::string& difference :
                  Differences(IdentitiesOf(now), IdentitiesOf(was), "now", "before"))

@@ -9,15 +9,20 @@
 // drawing's DXF, the model's volume against its own triangles and against a
 // full triangulation of the same points. A step the program refuses fails the
 // walk unless the recipes name the walk as refused (then the refused command
-// must leave the project as it was, and the walk ends there). A failed walk is
+// must leave the project as it was, and the walk ends there). On a generated
+// site, after every step that coordinates the survey, every point stands where
+// the site's truth puts it or is left without coordinates and named
+// (TruthCheck.h). A failed walk is
 // told as the project kind, the seed, the script, answers and picks that
 // reproduce it.
 #include "ProjectCheck.h"
 #include "ProjectKinds.h"
+#include "TruthCheck.h"
 #include "WalkPlan.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,17 +75,24 @@ private:
         std::string error; // what failed making it
         Expectations expected;
         double datum = 0;
+        std::optional<Truth> truth; // a generated site's
     };
     const ProjectKind& KindNamed(const std::string& name) const;
     std::string MakeGenerated(const ProjectKind& kind);
+    // The station file written again with the station moved ("*": every station).
     void WriteMovedStation(const std::string& line);
+    // The truth a step leaves: moved with the survey (a transform, every
+    // station moved), gone when the step moved the site's control apart (one
+    // station, or the stations without the site's known points).
+    void FollowTruth(const Step& step, std::optional<Truth>& truth) const;
     void EndOfWalkChecks(const Walk& walk, const ProjectState& now, std::vector<std::string>& problems);
 
     const Recipes* recipes_;
     std::vector<ProjectKind> kinds_;
     std::unique_ptr<vn::test::StartedProgram> program_;
     std::string folder_, startError_;
-    std::string heard_; // the feedback's lines since the step began
+    std::string heard_;  // the feedback's lines since the step began
+    std::string making_; // what the steps making the last generated project said
     std::map<std::string, Start> starts_;
     std::string openKind_ = "day";
 };
