@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "core/NoLevel.h"
 #include "core/QivText.h"
 #include "core/VbNumber.h"
 #include "frmGridsRawRows.h"
@@ -49,8 +50,9 @@ SurveyControl::SurveyControl(const OrlithGrid& raw) {
         hasControl_ = true;
         if (!name.empty() && !text(row, x).empty() && !text(row, y).empty() && !known_.count(name)) {
             const std::string_view level = text(row, z);
-            known_.emplace(name, Qivutils::pt3d{vb::Val(text(row, x)), vb::Val(text(row, y)),
-                                                level.empty() ? kNoLevel : vb::Val(level)});
+            known_.emplace(
+                name, Qivutils::pt3d{vb::Val(text(row, x)), vb::Val(text(row, y)),
+                                     vn::IsSurveyNoLevelText(level) ? vn::kSurveyNoLevel : vb::Val(level)});
         }
         if (!name.empty() && accepted.empty() && given.insert(name).second) givenInOrder.push_back(name);
     }
