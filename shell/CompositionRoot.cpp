@@ -239,7 +239,8 @@ void CompositionRoot::RegisterUndoRecorders() {
     for (auto& grid : gridUndo_) rows.push_back({grid.get(), "the four survey grids, after the drawing"});
     rows.push_back(
         {selectionUndo_.get(), "after the grids: it puts the selection back on the rows they gave back"});
-    rows.push_back({styleUndo_.get(), "the toolbar's current style, whatever the drawing's replay made current"});
+    rows.push_back(
+        {styleUndo_.get(), "the toolbar's current style, whatever the drawing's replay made current"});
     undoRecorders_ = std::make_unique<UndoRecorderTable>(shell_.alpha.Undo(), std::move(rows));
 }
 

@@ -56,7 +56,7 @@ struct Walk {
     std::string name;         // "rclick.2/reopen", "erase+unerase", "open: level=+1"
     std::string kind = "day"; // the project kind it starts from
     std::vector<WalkStep> steps;
-    bool throughUndo = false;   // an undo and a redo of the recipe's command are among the steps
+    bool throughUndo = false; // an undo and a redo of the recipe's command are among the steps
 };
 
 struct WalkPlanOptions {
