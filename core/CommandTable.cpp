@@ -338,7 +338,7 @@ constexpr auto kRows = std::to_array<CommandRow>({
      "purges what the drawing does not use"},
     {"to2d", kUndoable, Cad, NoWord, Tool, "accepted and changes nothing, so that old scripts still run"},
     {"qex", kUndoable, Cad, NoWord, Tool, "exports the drawing's points beside the project"},
-    {"pfill", kUndoable, Cad, NoWord, Tool, "closes and fills the drawing's polylines whose ends meet"},
+    {"pfill", kUndoable, Cad, NoWord, Tool},
     {"cadfindint", kUndoable, Cad, NoWord, Tool, "a report: where the drawing's lines cross"},
     {"damage", kUndoable, Cad, NoWord},
     {"splitdwg", kUndoable, Cad, "tiles,#"},

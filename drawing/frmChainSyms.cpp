@@ -10,6 +10,7 @@
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
 #include "core/QivChainage.h"
+#include "core/QivFiles.h"
 #include "core/QivGeometry.h"
 #include "core/VbNumber.h"
 #include "core/VnError.h"
@@ -184,7 +185,9 @@ int frmChainSyms::btnGo_Click() {
     // The user's drawing of the symbol, else the one the program ships of that name.
     const std::string ownFile = vn::App().UserSettings.strSymbolsFolder + "/" + txtSym + ".VDF";
     const std::string shipped = ShippedSymbol(txtSym);
-    const std::string symbolFile = shipped.find('/') == std::string::npos ? ownFile : shipped;
+    // The user's file is found whatever the case of its name, as "tadpole" finds it.
+    const std::string symbolFile =
+        shipped.find('/') == std::string::npos ? Qivutils::ResolveFileName(ownFile) : shipped;
     if ((!doc || !doc->FindBlock(txtSym)) && !entities_.LoadSymbol(symbolFile, false))
         return refuse("The symbol \"" + txtSym + "\" was found neither in the drawing nor as " + ownFile +
                       ": no symbol was placed");

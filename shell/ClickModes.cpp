@@ -321,10 +321,14 @@ bool ClickModes::RouteJoin(int row, const std::string& handle) {
     if (ClickMode == kJoinFirst) {
         State.FirstRow = row;
         State.LastPickXYZ = cad_.GetXYZbyhandle(handle);
+        joinFirstPick_ = lastPick_;
         SetClickMode(kJoinSecond);
         return false;
     }
-    const bool joined = Edited(grids_.StringEdits().JoinStrings(State.FirstRow, row));
+    const StringEditOutcome outcome = grids_.StringEdits().JoinStrings(State.FirstRow, row);
+    // A refusal of the first point names the pick that gave it.
+    if (outcome.refused.rfind("Point 1", 0) == 0) lastPick_ = joinFirstPick_;
+    const bool joined = Edited(outcome);
     SetClickMode(kJoinFirst);
     return joined;
 }

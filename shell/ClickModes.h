@@ -128,9 +128,10 @@ private:
     frmGrids& grids_;
     CADctrl& cad_;
     bool nodeCancelled_ = false;
-    int changes_ = 0;      // routed picks that changed something
-    std::string missed_;   // why the last pick changed nothing
-    std::string lastPick_; // where the last pick was, as text
+    int changes_ = 0;           // routed picks that changed something
+    std::string missed_;        // why the last pick changed nothing
+    std::string lastPick_;      // where the last pick was, as text
+    std::string joinFirstPick_; // where a join's first point was picked, as text
 };
 
 } // namespace vn::shell

@@ -184,6 +184,11 @@ public:
     }
     void HasClasses() { hasClasses_ = true; }
     void HasNames() { named_ = true; }
+    // A point of the list left out as not read whole: its observations go with it.
+    void LeaveOut(const DatabasePoint& p) {
+        if (!p.name.empty()) leftOut_.insert(p.name);
+    }
+    bool LeftOut(const std::string& name) const { return leftOut_.count(name) > 0; }
     // A point a set-up or an observation names.
     void Use(const std::string& name) { used_.insert(name); }
     // The placed points no set-up or observation named, in list order.
@@ -197,7 +202,7 @@ public:
 private:
     std::vector<DatabasePoint> points_;
     std::map<std::string, std::size_t> byName_, byNumber_;
-    std::set<std::string> used_;
+    std::set<std::string> used_, leftOut_;
     bool hasClasses_ = false, named_ = false;
 };
 
@@ -252,8 +257,12 @@ void ReadDatabase(ConverterContext& context, std::string_view columnLine, Databa
     if (columns.cls) database.HasClasses();
     if (columns.id) database.HasNames();
     std::string line;
-    while (ReadRawLine(context.input, line) && !Contains(line, "END POINTS") && !Contains(line, "THEMINFO"))
-        if (context.Sound(PointFault(line, columns, false))) database.Add(ReadPoint(line, columns));
+    while (ReadRawLine(context.input, line) && !Contains(line, "END POINTS") && !Contains(line, "THEMINFO")) {
+        if (context.Sound(PointFault(line, columns, false)))
+            database.Add(ReadPoint(line, columns));
+        else
+            database.LeaveOut(ReadPoint(line, columns));
+    }
 }
 
 // The station of the set-up being read; written at "END SETUP" once it has a name or
@@ -346,6 +355,13 @@ bool ReadSlopes(ConverterContext& context, bool stationLeftOut, Database& databa
         const std::string target = Value(line, 2);
         database.Use(target);
         if (stationLeftOut || !NoSplitNumber(context, line)) continue;
+        // Without its database point an observation of a known point would
+        // orient the circle by nothing (or stand as a shot of a new point).
+        if (database.LeftOut(target)) {
+            context.Note("the observation of \"" + target +
+                         "\" is left out with its point of the database, which was not read whole");
+            continue;
+        }
         const bool shot = !database.Backsight(target);
         if (!context.Sound(rawwords::ObservationFault(
                 shot ? rawwords::Sighting::Shot : rawwords::Sighting::Control, Value(line, 4), Value(line, 5),

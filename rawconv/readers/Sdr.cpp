@@ -285,9 +285,13 @@ private:
     // with its observations, a target height with the observation taking it).
     bool Sound(std::string_view line, int type) {
         switch (type) {
-        case 2:
-            return context_.Sound(
-                StationFault(Field(line, 20), Field(line, 36), Field(line, 52), Field(line, 68)));
+        case 2: {
+            // The header's order: the first field is the northing when it says so.
+            const std::string first = Field(line, 20), second = Field(line, 36);
+            return context_.Sound(northingFirst_
+                                      ? StationFault(second, first, Field(line, 52), Field(line, 68))
+                                      : StationFault(first, second, Field(line, 52), Field(line, 68)));
+        }
         case 8:
             return context_.Sound(rawwords::NumberFieldsFault({{"coordinate", Field(line, 20)},
                                                                {"coordinate", Field(line, 36)},

@@ -947,9 +947,8 @@ TEST_F(InteractiveInProcess, EveryToolThatTakesAPickRefusesOneBeyondWhatTheProgr
     EXPECT_GT(judged, 40) << "few tools took the pick";
 }
 
-// Earlier commands leave rows selected in the feature grid (the breakline pick
-// selects the picked point, the placement its string): an erase takes what is
-// picked in the drawing and nothing of that.
+// Earlier commands (a breakline pick, a placement) leave nothing selected that
+// the user did not select: an erase takes what is picked in the drawing alone.
 TEST_F(InteractiveInProcess, EraseTakesOnlyThePickedPointAfterABreaklineAndAPlacement) {
     OrlithGrid& feat = grids.gridFeat;
     p.messages.answers = {vb::OK}; // "No Selection" of the breakline pick
@@ -958,7 +957,7 @@ TEST_F(InteractiveInProcess, EraseTakesOnlyThePickedPointAfterABreaklineAndAPlac
     Answers({"TREE"});
     Picks({{1050, 2050, 51}});
     p.run("surveypt1");
-    ASSERT_GT(SelectedPoints(), 0) << "the fixture needs a selection left behind";
+    EXPECT_EQ(SelectedPoints(), 0) << "a breakline pick and a placement leave no selection behind";
     std::vector<std::string> expected = LivePointIds(feat);
     ASSERT_EQ(std::count(expected.begin(), expected.end(), "108"), 1);
     expected.erase(std::find(expected.begin(), expected.end(), "108"));
@@ -1108,7 +1107,8 @@ TEST_F(InteractiveInProcess, PtalignTurnsSymbolsOnlyAndSaysWhyWhenNothingTurns) 
             feat.SetTextMatrix(r, FieldOrder.FeatHandle,
                                cad.CREATEpoly({{990, 2013, 0}, {1030, 2013, 0}}, "0", 7, "", closed, ""));
     const int tree = PointRow(feat, "107"); // 1010,2010: 3 from the kerb, which runs east
-    for (int r = 1; r < feat.Rows(); ++r) feat.SetIsSelected(r, r == tree);
+    ASSERT_GT(tree, 0);
+    p.run("select JUSTWINDOW 1009.9,2009.9,-1000,1010.1,2010.1,1000"); // the tree alone
     const auto align = [&] {
         Picks({{1000, 2013, 0}});
         Answers({"KERB"});
@@ -1135,7 +1135,7 @@ TEST_F(InteractiveInProcess, PtalignTurnsSymbolsOnlyAndSaysWhyWhenNothingTurns) 
     ASSERT_NE(insert, nullptr);
     EXPECT_NEAR(insert->rotation, 1.570796, 1e-6);
 
-    for (int r = 1; r < feat.Rows(); ++r) feat.SetIsSelected(r, false);
+    p.run("cadselectclr");
     EXPECT_FALSE(align());
     EXPECT_NE(Feedback().find("No point is selected; nothing was turned"), std::string::npos) << Feedback();
 }

@@ -172,8 +172,11 @@ TEST_F(CommandGivenNothing, EveryCommandFailsSayingWhatWasMissingOrItsRowSaysWhy
             continue;
         }
         if (row.undo == vn::UndoClass::Undoable && Run("undo").feedback.find("failed") == std::string::npos &&
-            Saved() == before)
+            Saved() == before) {
+            // As the project opened afresh: nothing left for a redo to do again.
+            p().alpha().Undo().ResetAllUndo();
             continue;
+        }
         ASSERT_TRUE(Open()) << "the day's project was not opened again after " << keyword;
         before = Saved();
     }
@@ -221,7 +224,11 @@ TEST_F(CommandGivenNothing, GivenWhatLeavesItNothingToDoItFailsSayingSo) {
         // refused pick leaves the point it found picked).
         {"", "break", {}, {kerbSegment}, "was refused: not a string; nothing changed"},
         {"", "reverse", {}, {tree}, "was refused: not a string; nothing changed"},
-        {"", "join", {}, {kerbMiddle, kerbStart}, "Point 1 is not the Start/End of a string"},
+        {"",
+         "join",
+         {},
+         {kerbMiddle, kerbStart},
+         "The pick at 5038.998,8023.364,0.000 was refused: Point 1 is not the Start/End of a string"},
         {"", "join", {"No"}, {{5075.0, 8022.394, 0}, kerbStart}, "was answered No"},
         {"", "ptbetween CROSS KB#1", {"No"}, {}, "declined; no symbol was placed"},
         // Without windows, the automatic total station has no instrument but its simulation.

@@ -164,7 +164,7 @@ struct CadHooks : cad::CADctrlWidget {
              "ControlSelection",
              {HOOK(c.Control().Selection(), surveyNodeText),
               HOOK(c.Control().Selection(), surveyNodeDescription),
-              HOOK(c.Control().Selection(), selectGridRow),
+              HOOK(c.Control().Selection(), selectGridRow), HOOK(c.Control().Selection(), clearGridRows),
               HOOK(c.Control().Selection(), selectedTrianglesDrawn)}},
             {"cad/ControlPaperSpace.h",
              "ControlPaperSpace",

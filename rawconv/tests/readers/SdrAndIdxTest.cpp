@@ -213,6 +213,25 @@ TEST(Sdr, Sdr33NumbersThatAreNotNumbersLeaveTheirRecordOut) {
     }
 }
 
+// A spoilt station coordinate is named by the axis the header's order gives it.
+TEST(Sdr, Sdr33SpoiltStationCoordinateNamedByTheHeadersOrder) {
+    const std::string station = "02TP" + F("ST1") + F("5000,000") + F("2000") + F("10") + F("1.5") + F("STN");
+    const struct {
+        char order;
+        const char* axis;
+    } cases[] = {{'1', "northing"}, {'2', "easting"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.axis);
+        const test::ConverterRun run =
+            test::RunOver(FindConverter("ConvertSdr"), test::JoinLines({Sdr33Header(c.order), station}), 0);
+        ASSERT_FALSE(run.notes.empty());
+        EXPECT_EQ(run.notes.front().rfind(
+                      "line 2: the " + std::string(c.axis) + " \"5000,000\" has a decimal comma", 0),
+                  0u)
+            << run.notes.front();
+    }
+}
+
 TEST(Sdr, Sdr33CoordinateOrderFromTheHeader) {
     test::ScratchFolder folder;
     std::string jobs[2];
@@ -316,6 +335,28 @@ TEST(LeicaIdx, TheodoliteSection) {
     ExpectReaderCases(cases);
     const auto run = test::RunOver(FindConverter("ConvertLeicaIdx"), "THEODOLITE\r\n  SLOPE\r\n", 0);
     EXPECT_EQ(run.notes, std::vector<std::string>{"line 2: file ends inside THEODOLITE"});
+}
+
+// A database point not read whole takes its observations with it: an
+// observation of it would otherwise stand as a backsight known by name alone
+// and turn the set-up's circle by nothing the file gives.
+TEST(LeicaIdx, AnObservationOfADatabasePointLeftOutIsLeftOutToo) {
+    const std::string file =
+        "DATABASE\r\n\tPOINTS(PointNo, PointID, East, North, Elevation, Code, Date, CLASS)\r\n"
+        "\t\t1,\t\"S1\",\t2000.000,\t5000.000,\t100.000,\t\"STN\",\t,\tFIX;\r\n"
+        "\t\t2,\t\"S2\",\t2050.0q0,\t5075.000,\t101.250,\t\"STN\",\t,\tFIX;\r\n"
+        "\tEND POINTS\r\nEND DATABASE\r\nTHEODOLITE\r\n\tSETUP\r\n\t\tSTN_ID\t\"S1\";\r\n"
+        "\t\tINST_HT\t1.500;\r\n\tEND SETUP\r\n"
+        "\tSLOPE(TgtNo, TgtID, CfgNo, Hz, Vz, SDist, RefHt, Date, Ppm, ApplType, Flags)\r\n"
+        "\t\t2,\t\"S2\",\t1,\t0.0000,\t90.0000,\t90.139,\t1.500,\t,\t,\t,\t;\r\n"
+        "\t\t4,\t\"101\",\t1,\t45.0000,\t90.0000,\t50.000,\t1.500,\t,\t,\t,\t;\r\n"
+        "\tEND SLOPE\r\nEND THEODOLITE\r\n";
+    const auto run = test::RunOver(FindConverter("ConvertLeicaIdx"), file, 0);
+    EXPECT_EQ(run.output.find("=S2"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("5=101"), std::string::npos) << run.output;
+    ASSERT_EQ(run.notes.size(), 2u);
+    EXPECT_NE(run.notes[0].find("\"2050.0q0\""), std::string::npos) << run.notes[0];
+    EXPECT_EQ(run.notes[1].rfind("line 13: the observation of \"S2\" is left out", 0), 0u) << run.notes[1];
 }
 
 // The observations as the published layout writes them: eleven fields

@@ -159,20 +159,19 @@ TEST(SectionsHeadlessTest, AnExportThatWritesNothingFailsSayingWhy) {
 }
 
 // Only some cross sections drawn (No to drawing them all for the saved
-// drawing, then two shown): the report keeps its sums, and the feedback says
-// how many listed sections had no areas and so counted as 0.
-TEST(SectionsHeadlessTest, VolumesSayHowManyListedSectionsHadNoAreas) {
+// drawing, then two shown): the report counts every listed section of the
+// surface as it is, those never drawn among them (10 was never shown).
+TEST(SectionsHeadlessTest, VolumesCountTheListedSectionsNeverDrawn) {
     vn::test::TempAppFolder folder;
     const std::string project = ProjectWithSurface(folder, true);
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "sections/undrawn", project);
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find("Cross sections: 5 chainages 0.000 to 32.000"), std::string::npos)
         << run.output;
-    EXPECT_NE(
-        run.output.find("2 of 5 listed sections have no cut or fill areas (not drawn since the chainage "
-                        "list was built) and count as 0"),
-        std::string::npos)
-        << run.output;
+    const std::size_t report = run.output.find("Volume between surfaces 1-2");
+    ASSERT_NE(report, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n10.000 ", report), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("count as 0"), std::string::npos) << run.output;
 }
 
 // The project's feature library with its first material (the library's
