@@ -156,6 +156,21 @@ TEST_F(SelectionUndo, ASelectionMadeWhileTheRedoWaitsIsKeptByTheRedoNotByTheUndo
     EXPECT_EQ(Selected(), "3");
 }
 
+// A selection made outside any command (a row clicked in a grid, a point in
+// the drawing) is the one an edit's undo gives back, as is the pane's edit,
+// which runs as an edit outside a command.
+TEST_F(SelectionUndo, AnUndoGivesBackASelectionMadeOutsideAnyCommand) {
+    Run("text");
+    survey.Select({3});
+    Run("erase");
+    Undo();
+    EXPECT_EQ(Selected(), "3");
+    survey.Select({5});
+    ASSERT_TRUE(undo.RecordEdit("Feature Change", [this] { survey.Erase(); }));
+    Undo();
+    EXPECT_EQ(Selected(), "5");
+}
+
 // Whatever came between a command and its undo (a find, another find, a
 // selection), the undo gives back the selection taken before the command;
 // two undos give back the one before the older command.

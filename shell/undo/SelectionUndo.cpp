@@ -34,6 +34,7 @@ void SelectionUndoRecorder::closeGroup() {
 // changed the project too.
 void SelectionUndoRecorder::StartUndoGroup(std::int32_t id, bool listed) {
     closeGroup();
+    settle(); // the selection as the user left it, a grid row or a point clicked since
     group_ = id;
     listed_ = listed;
     waiting_ = access_.redoWaits();

@@ -10,6 +10,7 @@
 #include "WalkRecipes.h"
 #include "Walker.h"
 #include "core/CommandTable.h"
+#include "testsupport/GeneratedSite.h"
 #include "testsupport/HeadlessRun.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +159,9 @@ TEST(WalkRecipes, TheTestRunWalksEveryProjectKindAndEveryValueOfEachValueStep) {
     const std::vector<Walk> walks = PlanWalks(TheRecipes(), TestRunOptions());
     std::set<std::string> kinds;
     for (const Walk& walk : walks) kinds.insert(walk.kind);
-    EXPECT_EQ(kinds, (std::set<std::string>{"day", "open", "breaklines", "traverse", "far", "shared-names"}));
+    std::set<std::string> every{"day"}; // the day's project, then every kind the generator makes
+    for (vn::test::SiteKind kind : vn::test::kSiteKinds) every.insert(vn::test::SiteKindName(kind));
+    EXPECT_EQ(kinds, every);
     const auto walked = [&](const std::string& titled) {
         return std::any_of(walks.begin(), walks.end(),
                            [&](const Walk& walk) { return walk.name.find(titled) != std::string::npos; });
