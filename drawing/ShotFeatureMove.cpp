@@ -41,11 +41,8 @@ ShotFeatureMove::ShotFeatureMove(frmGrids& grids, DependsTable& depends, Drawing
     : grids_(grids), depends_(depends), walk_(walk) {}
 
 bool ShotFeatureMove::plainPointFeature(const std::string& code, std::string& feature) const {
-    if (!OneCode(code)) return false;
-    std::string parsed = code;
     FeatureDefinition d;
-    VN5::ResetFeature(d);
-    if (!modMyGetFeature::MyGetFeature(grids_.Library().Table(), parsed, d) || d.Name.empty()) return false;
+    if (!definitionOfOneCode(code, d)) return false;
     // A breakline feature's points make breaklines of their strings.
     const bool point =
         vb::Val(d.FeatureType) == 0 && d.Method == 0 && d.StartEnd == 0 && d.Curve == 0 && d.BRK != 1;
@@ -57,13 +54,18 @@ bool ShotFeatureMove::plainPointFeature(const std::string& code, std::string& fe
 
 // The one feature a code of its own names (any kind).
 bool ShotFeatureMove::featureOfOneCode(const std::string& code, std::string& feature) const {
-    if (!OneCode(code)) return false;
-    std::string parsed = code;
     FeatureDefinition d;
-    VN5::ResetFeature(d);
-    if (!modMyGetFeature::MyGetFeature(grids_.Library().Table(), parsed, d) || d.Name.empty()) return false;
+    if (!definitionOfOneCode(code, d)) return false;
     feature = d.Name;
     return true;
+}
+
+// The library's definition of the one feature a code of its own names.
+bool ShotFeatureMove::definitionOfOneCode(const std::string& code, FeatureDefinition& d) const {
+    if (!OneCode(code)) return false;
+    std::string parsed = code;
+    VN5::ResetFeature(d);
+    return modMyGetFeature::MyGetFeature(grids_.Library().Table(), parsed, d) && !d.Name.empty();
 }
 
 // Each visualisation row draws at its own point, whatever the points around it.

@@ -23,6 +23,7 @@
 #include <string>
 
 class frmGrids;
+struct FeatureDefinition;
 
 namespace drawing {
 
@@ -63,6 +64,7 @@ public:
 private:
     bool plainPointFeature(const std::string& code, std::string& feature) const;
     bool featureOfOneCode(const std::string& code, std::string& feature) const;
+    bool definitionOfOneCode(const std::string& code, FeatureDefinition& d) const;
     bool drawnPointByPoint(const std::string& feature) const;
     bool oneStringOffBreaklines(const std::string& feature) const;
     int onlyPointRowOf(int rawRow) const;
