@@ -161,6 +161,10 @@ void ShotCoordinator::WalkReport::MetUnoriented(const std::string& name) {
     ++unorientedShots;
 }
 
+void ShotCoordinator::WalkReport::MetUnmeasured(const std::string& name, const std::string& wanting) {
+    if (++unmeasuredCount <= 10) unmeasured += (unmeasured.empty() ? "" : ", ") + name + " (" + wanting + ")";
+}
+
 void ShotCoordinator::tell(const WalkReport& report, bool single, bool allRows) {
     if (report.keptCount > 0)
         feedback(Counted(report.keptCount, "shot placed by hand kept where placed: ",
@@ -187,6 +191,12 @@ void ShotCoordinator::tell(const WalkReport& report, bool single, bool allRows) 
                       " of theirs left without coordinates. Import the stations' coordinates "
                       "(\"importstn\") or run the computations (\"comps\"), then \"reprocess\", to "
                       "place them");
+    if (report.unmeasuredCount > 0)
+        notes.push_back(
+            "The shots " + report.unmeasured + (report.unmeasuredCount > 10 ? ", ..." : "") +
+            " lack a value their observations need: " + Counted(report.unmeasuredCount, "shot", "shots") +
+            " left without coordinates. Give the missing values in the raw grid "
+            "(\"gridedit\"), then \"reprocess\", to place them");
     if (!report.unoriented.empty())
         notes.push_back(
             "The set-ups " + Joined(report.unoriented) +
@@ -201,7 +211,8 @@ void ShotCoordinator::tell(const WalkReport& report, bool single, bool allRows) 
         if (!single) VN5::ShowMessage(note, vb::OKOnly + vb::Information, vn::kProgramTitle);
     }
     if (!allRows) return;
-    const int leftOut = (report.ownFrame ? 0 : report.shots) + report.unorientedShots;
+    const int leftOut =
+        (report.ownFrame ? 0 : report.shots) + report.unorientedShots + report.unmeasuredCount;
     if (leftOut > 0 || report.notAgain > 0)
         feedback(
             "Coordination done: " +
@@ -294,6 +305,17 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                     if (++report.keptCount <= 10)
                         report.kept += (report.kept.empty() ? "" : ", ") + std::string(rawView(row, c.id));
                 }
+                if (wanted) {
+                    // Observations that lack a value place the shot nowhere: never
+                    // on its set-up (a distance read as 0) or at the origin.
+                    if (const std::string wanting = observationsWanting(raw_, c, row); !wanting.empty()) {
+                        const std::string_view id = rawView(row, c.id);
+                        report.MetUnmeasured(id.empty() ? "raw row " + std::to_string(row) : std::string(id),
+                                             wanting);
+                        if (!rawView(row, c.xyz).empty()) raw_.SetTextMatrix(row, c.xyz, "");
+                        wanted = false;
+                    }
+                }
                 if (wanted && fromObservations(raw_, c, row))
                     wanted = placedByItsSetup(c, row, Walked{setup, setupName, setupPlaced, oriented},
                                               ownFrame(), control(), report);
@@ -373,7 +395,28 @@ bool ShotCoordinator::coordinated(const OrlithGrid& raw, const WalkColumns& c, i
 }
 
 bool ShotCoordinator::polar(const OrlithGrid& raw, const WalkColumns& c, int row) {
-    return c.ha > 0 && c.sd > 0 && !cellView(raw, row, c.va).empty();
+    if (c.ha <= 0 || c.sd <= 0 || cellView(raw, row, c.va).empty()) return false;
+    const std::string_view sd = cellView(raw, row, c.sd);
+    return !sd.empty() && vb::ParseNumber(sd).has_value();
+}
+
+std::string ShotCoordinator::observationsWanting(const OrlithGrid& raw, const WalkColumns& c, int row) {
+    const std::string_view ha = cellView(raw, row, c.ha), va = cellView(raw, row, c.va),
+                           sd = cellView(raw, row, c.sd);
+    if (ha.empty() && va.empty() && sd.empty()) return {};
+    // Its own coordinates place it; a grid without the column "8" beside "7"
+    // and "9" is named by the computation of the row.
+    if (!cellView(raw, row, c.x).empty() || (c.ha > 0 && c.sd > 0 && c.va <= 0)) return {};
+    std::string wanting;
+    auto lacks = [&](const std::string& what) { wanting += (wanting.empty() ? "no " : ", no ") + what; };
+    if (ha.empty()) lacks("horizontal angle");
+    if (va.empty()) lacks("vertical angle");
+    if (sd.empty())
+        lacks("distance");
+    else if (!vb::ParseNumber(sd))
+        wanting += (wanting.empty() ? "" : ", ") + std::string("the distance \"") + std::string(sd) +
+                   "\" is not a number";
+    return wanting;
 }
 
 bool ShotCoordinator::fromObservations(const OrlithGrid& raw, const WalkColumns& c, int row) {
@@ -436,6 +479,8 @@ void ShotCoordinator::RecoordinateShot(int rawRow, const std::string& line, Hand
     StationSetup setup = CoordinateShotsNow(rawRow, selectedOnly, handPlaced);
     if (IsHandPlaced(rawRow)) return;
     int xyzCol = rawCol("373839");
+    // A shot left without coordinates has no place to offset.
+    if (raw_.VSFlexgrid().TextView(rawRow, xyzCol).empty()) return;
     pt3d p = Qivutils::CSVToPt3D(raw_.TextMatrix(rawRow, xyzCol));
     std::string ioKey = "ADJIO:", lrKey = "ADJLR:";
     double inOut = vb::Val(AttributeLine::ExtractAttribute(ioKey, line));

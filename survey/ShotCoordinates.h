@@ -132,9 +132,14 @@ private:
         int unorientedShots = 0;
         std::vector<std::string> given; // stations given coordinates since the survey was computed
         int notAgain = 0;               // shots not computed again from the earlier control
+        std::string unmeasured;         // shots whose observations lack a value, each with what it lacks
+        int unmeasuredCount = 0;
         void MetSetupWithout(const std::string& name, const Qivutils::pt3d& provisional, bool inOwnFrame);
         void MetUnoriented(const std::string& name);
-        bool LeftOut() const { return (!setups.empty() && !ownFrame) || !unoriented.empty(); }
+        void MetUnmeasured(const std::string& name, const std::string& wanting);
+        bool LeftOut() const {
+            return (!setups.empty() && !ownFrame) || !unoriented.empty() || unmeasuredCount > 0;
+        }
     };
     void tell(const WalkReport& report, bool single, bool allRows);
     // The circle correction of a set-up from its observation of a point of known
@@ -162,11 +167,17 @@ private:
     }
     std::string_view rawView(int row, int col) const { return cellView(raw_, row, col); }
     static bool coordinated(const OrlithGrid& raw, const WalkColumns& c, int row);
+    // A polar shot: the columns "7" and "9" there, its "8" text not empty and
+    // its "9" text a number (an explicit 0 included: the shot on its set-up).
     static bool polar(const OrlithGrid& raw, const WalkColumns& c, int row);
+    // What a shot that holds observation values lacks for its observations to
+    // place it (its horizontal angle, vertical angle or a distance that is a
+    // number), when it gives no coordinates of its own: "" when it lacks
+    // nothing, holds no observation value or gives its own coordinates.
+    static std::string observationsWanting(const OrlithGrid& raw, const WalkColumns& c, int row);
     // Whether the walk computes the row from its observations and its set-up:
-    // a row the walk coordinates (its "7" or "38" text there) that is polar (the
-    // columns "7" and "9" there, its "8" text not empty). Any other row the walk
-    // coordinates keeps its own X, Y and Z.
+    // a row the walk coordinates (its "7" or "38" text there) that is polar. Any
+    // other row the walk coordinates keeps its own X, Y and Z.
     static bool fromObservations(const OrlithGrid& raw, const WalkColumns& c, int row);
     static Qivutils::pt3d rowCoordinate(const OrlithGrid& raw, const WalkColumns& c,
                                         const StationSetup& setup, int row, double targetHeight);

@@ -51,6 +51,90 @@ TEST_F(ShotCoordinatesTest, PolarShotsFromASetUp) {
     EXPECT_EQ(shell.feedback, (std::vector<std::string>{"Coordinating Shots...", "Coordination OK"}));
 }
 
+// A shot stands where its observations put it or nowhere: one whose angles
+// come without a distance (an import mode keeps such rows, a cell emptied by
+// hand), with a distance that is not a number, or without an angle stands
+// neither on its set-up nor at the origin, and loses a place it had; the walk
+// names it with what it lacks. Its twins stay: a distance of 0 written out
+// puts the shot on its set-up, and angles beside the shot's own coordinates
+// leave it at them. One shot walked alone (a grid edit) is named the same, and
+// its offsets move no shot left without coordinates.
+TEST_F(ShotCoordinatesTest, AShotWhoseObservationsLackAValueIsLeftWithoutCoordinatesAndNamed) {
+    Raw("SETUP", {{"5", "S1"}, {"373839", "1000.000,2000.000,50.000"}, {"6", "1.5"}});
+    Raw("CONTROL", {{"5", "S2"}, {"HA+", "0.0000"}});
+    const struct {
+        const char* what;
+        Cells cells;
+        const char* xyz;     // "" left without coordinates
+        const char* wanting; // how the walk names it ("" not named)
+    } cases[] = {
+        {"no distance",
+         {{"5", "T1"}, {"7", "90.0000"}, {"8", "90.0000"}, {"6", "1.5"}},
+         "",
+         "T1 (no distance)"},
+        {"a decimal comma",
+         {{"5", "T2"}, {"7", "90.0000"}, {"8", "90.0000"}, {"9", "12,5"}},
+         "",
+         "T2 (the distance \"12,5\" is not a number)"},
+        {"a cut distance",
+         {{"5", "T3"}, {"7", "90.0000"}, {"8", "90.0000"}, {"9", "12.5x"}},
+         "",
+         "T3 (the distance \"12.5x\" is not a number)"},
+        {"no vertical angle", {{"5", "T4"}, {"7", "90.0000"}, {"9", "10"}}, "", "T4 (no vertical angle)"},
+        {"a distance alone", {{"5", "T5"}, {"9", "10"}}, "", "T5 (no horizontal angle, no vertical angle)"},
+        {"a distance of 0 written out",
+         {{"5", "T6"}, {"7", "90.0000"}, {"8", "90.0000"}, {"9", "0.000"}},
+         "1000.000,2000.000,50.000",
+         ""},
+        {"angles beside its own coordinates",
+         {{"5", "T7"},
+          {"7", "90.0000"},
+          {"8", "90.0000"},
+          {"38", "1005.000"},
+          {"37", "2003.000"},
+          {"39", "51.000"}},
+         "1005.000,2003.000,51.000",
+         ""},
+        {"whole",
+         {{"5", "T8"}, {"7", "90.0000"}, {"8", "90.0000"}, {"9", "10"}},
+         "1010.000,2000.000,50.000",
+         ""},
+    };
+    std::vector<int> rows;
+    for (const auto& c : cases) {
+        rows.push_back(Raw("", c.cells));
+        grids.gridRAW.SetTextMatrix(rows.back(), grids.rcol("373839", false), "1.000,2.000,3.000");
+    }
+    WalkAll();
+    std::string said;
+    for (const std::string& line : shell.feedback) said += line + "\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(XYZ(rows[i]), cases[i].xyz);
+        if (*cases[i].wanting)
+            EXPECT_NE(said.find(cases[i].wanting), std::string::npos) << said;
+        else
+            EXPECT_EQ(said.find(RawCell(rows[i], "5") + " ("), std::string::npos) << said;
+    }
+    EXPECT_NE(said.find("lack a value their observations need: 5 shots left without coordinates"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Coordination done: 5 shots left without coordinates"), std::string::npos) << said;
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].prompt.find("T1 (no distance)"), std::string::npos);
+
+    // The distance emptied by hand and the shot walked alone, offsets and all.
+    const int edited = rows.back();
+    grids.gridRAW.SetTextMatrix(edited, grids.rcol("9", false), "");
+    shell.feedback.clear();
+    messages.messages.clear();
+    grids.Shots().RecoordinateShot(edited, "ADJIO:1.000 ADJLR:2.000");
+    EXPECT_EQ(XYZ(edited), "");
+    ASSERT_FALSE(shell.feedback.empty());
+    EXPECT_NE(shell.feedback.back().find("T8 (no distance)"), std::string::npos) << shell.feedback.back();
+    EXPECT_TRUE(messages.messages.empty());
+}
+
 TEST_F(ShotCoordinatesTest, ScaleFactorAppliesToPlanDistancesOnly) {
     Raw("SETUP", {{"373839", "1000.000,2000.000,50.000"}, {"HA+", "0.9996"}});
     int shot = Shot("90.0000", "10", "0", "80.0000");
