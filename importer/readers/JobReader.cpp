@@ -8,6 +8,7 @@
 #include "importer/FieldChecks.h"
 #include "importer/ImporterErrors.h"
 #include "importer/ImporterNumber.h"
+#include "importer/KnownPointSightings.h"
 #include "importer/ReaderWarnings.h"
 #include "platform/grid/GridFile.h"
 
@@ -132,7 +133,8 @@ std::string CutLastValue(const std::string& path) {
 // wanting once the job is read. A shot of a job is read whole or left out: one
 // that holds an observation value but lacks its horizontal angle, vertical
 // angle or slope distance, and gives no coordinates of its own, would stand at
-// a place the file does not give (without a distance, on its set-up).
+// a place the file does not give (without a distance, on its set-up). Angles
+// without a distance to a station are kept: they orient the set-up.
 class RowLines {
 public:
     explicit RowLines(ImportContext& ctx) : ctx_(ctx), first_(ctx.out.CurrentRow() + 1) {}
@@ -145,6 +147,7 @@ public:
 
     void LeaveOutShotsWanting() {
         std::vector<std::pair<int, std::string>> wanting;
+        stations_ = StationsOfTheSurvey(ctx_.out.grid(), ctx_.out.CurrentRow());
         for (int row = first_; row <= ctx_.out.CurrentRow(); ++row)
             if (std::string why = ShotWanting(row); !why.empty()) wanting.emplace_back(row, std::move(why));
         for (const auto& [row, why] : wanting) WarnAtRow(ctx_, LineOf(row), why);
@@ -175,6 +178,10 @@ private:
                 observed = true;
         }
         if (!observed || missing.empty()) return {};
+        // Angles without a distance to a station (of the job or of the survey
+        // before it) are a reference observation: it orients its set-up.
+        if (!Cell(row, "7").empty() && Cell(row, "9").empty() && stations_.contains(vb::Trim(Cell(row, "5"))))
+            return {};
         return "the shot " + Quoted(Cell(row, "5")) + " has no " + missing +
                " (nor coordinates of its own); it is left out";
     }
@@ -182,6 +189,7 @@ private:
     ImportContext& ctx_;
     const int first_;
     std::map<int, int> lineOf_; // the line each row started on
+    std::set<std::string, std::less<>> stations_;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "ImporterFixture.h"
 #include "core/VnError.h"
+#include "importer/KnownPointSightings.h"
 #include "importer/ModeLoader.h"
 #include "importer/readers/JobReader.h"
 #include "platform/grid/GridFile.h"
@@ -122,6 +123,57 @@ TEST_F(JobReaderTest, AShotWithoutAValueItNeedsIsNamedAndLeftOut) {
             EXPECT_EQ(out.Warnings(), "");
         else
             EXPECT_TRUE(out.Warnings().ends_with(c.note)) << out.Warnings();
+    }
+}
+
+// Angles without a distance to a station are a reference observation: kept,
+// and made a control row that orients its set-up, whether the station is the
+// set-up's back-sight, a set-up later in the job, a point the job gives by
+// coordinates or a station of the survey before the job. Angles without a
+// distance to a point that is no station (a detail point, one observed with
+// a distance elsewhere) still stand nowhere: named and left out.
+TEST_F(JobReaderTest, AnglesWithoutADistanceToAStationAreAReferenceObservation) {
+    const std::string setup = "2=S1\r\n3=1.500\r\n62=S2\r\n7=0.0000\r\n";
+    const std::string angles = "4=RO\r\n7=10.0000\r\n8=90.0000\r\n";
+    const struct {
+        const char* what;
+        std::string before; // a job read into the survey first ("" none)
+        std::string job;
+        const char* target;
+        bool kept;
+    } cases[] = {
+        {"the back-sight's station", "", setup + "5=S2\r\n" + angles, "S2", true},
+        {"its horizontal angle alone", "", setup + "5=S2\r\n7=10.0000\r\n", "S2", true},
+        {"a set-up later in the job", "", setup + "5=S3\r\n" + angles + "2=S3\r\n3=1.500\r\n", "S3", true},
+        {"a point the job gives by coordinates", "",
+         "5=CP1\r\n38=10.000\r\n37=20.000\r\n" + setup + "5=CP1\r\n" + angles, "CP1", true},
+        {"a station of the survey before the job", "5=K9\r\n38=10.000\r\n37=20.000\r\n",
+         setup + "5=K9\r\n" + angles, "K9", true},
+        {"a detail point", "", setup + "5=T9\r\n" + angles, "T9", false},
+        {"a point observed with a distance too", "",
+         setup + "5=T8\r\n7=5.0000\r\n8=90.0000\r\n9=3.000\r\n5=T8\r\n" + angles, "T8", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawGridWriter written;
+        ProgressBar progress;
+        vn::grid::Grid unused;
+        ImportContext ctx{unused, written, progress};
+        if (!c.before.empty()) ReadJobFile(ctx, Write("before.job", c.before));
+        const int first = written.CurrentRow() + 1;
+        ReadJobFile(ctx, Write("in.job", c.job));
+        SightingsOfKnownPointsAsControl(written.grid(), first, written.CurrentRow());
+        const vn::grid::Grid& grid = written.grid();
+        const int id = grid.Columns().Index("5"), ha = grid.Columns().Index("7");
+        int angleOnly = 0;
+        for (int row = first; row <= written.CurrentRow(); ++row)
+            if (grid.TextMatrix(row, id) == c.target && grid.TextMatrix(row, ha) == "010.00'00\"") {
+                ++angleOnly;
+                EXPECT_EQ(grid.TextMatrix(row, 0), "CONTROL");
+            }
+        EXPECT_EQ(angleOnly, c.kept ? 1 : 0);
+        const std::string note = std::string("the shot \"") + c.target + "\" has no slope distance";
+        EXPECT_EQ(written.Warnings().find(note) != std::string::npos, !c.kept) << written.Warnings();
     }
 }
 
