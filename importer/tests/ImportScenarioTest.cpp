@@ -18,7 +18,10 @@
 #include "PublishedNikon.h"
 #include "PublishedSdr.h"
 #include "core/ProjectArchive.h"
+#include "importer/ModeRegistry.h"
 #include "platform/grid/Grid.h"
+#include "rawconv/RawFormatCodes.h"
+#include "rawwords/ReaderFileKinds.h"
 #include "testsupport/HeadlessRun.h"
 #include "testsupport/TempAppFolder.h"
 
@@ -153,6 +156,127 @@ TEST(ImportScenario, PublishedLayoutsGiveEveryPointAtItsPlace) {
             // A field code's first word names the feature ("KB 2": KB, with a 2).
             const std::string code = p.code == "STN" ? "STATION" : p.code.substr(0, p.code.find(' '));
             EXPECT_EQ(written[p.name], p.name + "," + PlaceText(p.place) + "," + code) << run.output;
+        }
+    }
+}
+
+// A shot stands where its observations and the control put it, or is left
+// without coordinates and named, under every reader of the format (the
+// converter's codes and the importer's modes its registries give):
+//  - GSI-16: the station S1 and its back-sight S2 known from a station file,
+//    S2 observed by angles alone and coded as a reference object, not as a
+//    station; 102 observed without a distance. The angles to S2 orient the
+//    circle (it reads 25 degrees off the azimuth): 101 and 103 stand at their
+//    true places; 102 stands nowhere (never on S1) and is named.
+//  - IDX: the back-sight S2 a database point without coordinates, beside the
+//    single known station S1: nothing orients the circle, so the shots are
+//    named and left out (never turned by the circle as read); the sound twin,
+//    S2 with its coordinates, gives every shot at its true place.
+class ShotsStandWhereTheyAreObserved : public testing::Test {
+protected:
+    using Written = std::map<std::string, std::string>;
+    struct Run {
+        vn::test::ProgramRun run;
+        Written written; // export lines by point name
+    };
+    static std::vector<int> Readers(std::string_view family) {
+        std::vector<int> readers = rawconv::CodesReading(family);
+        for (const std::int32_t mode : importer::ModesReading(family)) readers.push_back(mode);
+        return readers;
+    }
+    static Run Import(const std::string& name, const std::string& text, int reader,
+                      const std::string& stations) {
+        TempAppFolder folder;
+        folder.write(name, text);
+        const std::string extension = name.substr(name.rfind('.') + 1);
+        folder.write("config/varnel/varnel.ini",
+                     "[ImportSettings]\r\nHideDialog=1\r\nFileTypes=" + extension + "\t" +
+                         std::to_string(reader) + "\tScenario\r\n");
+        std::string script = "new\r\n";
+        if (!stations.empty()) {
+            folder.write("control.stn", stations);
+            script += "importstn control.stn\r\n";
+        }
+        folder.write("run.scr", script + "import " + name + "\r\nexportxyz out.xyz\r\n");
+        Run result{vn::test::RunProgram(folder, "--headless --script run.scr"), {}};
+        std::ifstream in(folder.root() + "/out.xyz", std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            result.written[line.substr(0, line.find(','))] = line;
+        }
+        return result;
+    }
+    // A point's name and place as the export writes them (its code is the
+    // readers' tables' to compare: some take it from a block of their own).
+    static std::string Line(const importer::published::TruePoint& p) {
+        return p.name + "," + importer::published::PlaceText(p.place);
+    }
+    static std::string Placed(const Written& written, const std::string& name) {
+        const auto line = written.find(name);
+        if (line == written.end()) return {};
+        return line->second.substr(0, line->second.rfind(','));
+    }
+};
+
+TEST_F(ShotsStandWhereTheyAreObserved, AnglesAloneOrientTheirSetUpAndAShotWithoutADistanceIsNamed) {
+    using namespace importer::published;
+    const Survey s({.circleOffset = 25.2083});
+    // The shots numbered from 3000: GSI readers take a point numbered below
+    // 1000 for a control point.
+    std::vector<TruePoint> shots = s.Shots();
+    for (TruePoint& p : shots) p.name = "3" + p.name;
+    GsiWriter w({.width = 16});
+    w.Line(Join({w.Text(11, "S1")}, Join(w.Coordinates(s.S1().place, 81), {w.Text(71, "STN")})));
+    w.Line({w.Text(11, "S1"), w.Length(88, s.InstrumentHeight())});
+    auto observed = [&](const TruePoint& p, const std::string& code, bool distance) {
+        std::vector<std::string> words = {w.Text(11, p.name)};
+        for (const std::string& word : w.Measured(s, p))
+            if (distance || !word.starts_with("31")) words.push_back(word);
+        w.Line(Join(words, {w.Text(71, code)}));
+    };
+    observed(s.S2(), "RO", false);
+    for (const TruePoint& p : shots) observed(p, p.code, p.name != "3102");
+    std::string stations;
+    for (const TruePoint* p : {&s.S1(), &s.S2()}) stations += p->name + "," + PlaceText(p->place) + "\r\n";
+    for (const int reader : Readers(rawwords::family::kGsi16PointLines)) {
+        SCOPED_TRACE("reader " + std::to_string(reader));
+        const Run r = Import("survey.gsi", w.Text(), reader, stations);
+        EXPECT_EQ(r.run.status, 0) << r.run.output << r.run.errors;
+        for (const TruePoint& p : shots)
+            if (p.name != "3102") EXPECT_EQ(Placed(r.written, p.name), Line(p));
+        EXPECT_FALSE(r.written.count("3102")) << r.written.at("3102");
+        EXPECT_TRUE(r.run.output.find("3102 (no distance)") != std::string::npos ||
+                    r.run.output.find("\"3102\" has no slope distance") != std::string::npos)
+            << r.run.output;
+    }
+}
+
+TEST_F(ShotsStandWhereTheyAreObserved, ASetUpNothingOrientsBesideASingleKnownStationPlacesNoShot) {
+    using namespace importer::published;
+    const Survey s({.circleOffset = 25.2083});
+    IdxWriter writer(s, {});
+    const std::string sound = writer.Write();
+    // S2's database record without its coordinates.
+    const std::string placed = "\"S2\",\t2050.000,\t5075.000,\t101.250,";
+    std::string unplaced = sound;
+    ASSERT_NE(unplaced.find(placed), std::string::npos);
+    unplaced.replace(unplaced.find(placed), placed.size(), "\"S2\",\t,\t,\t,");
+    for (const int reader : Readers(rawwords::family::kIdx)) {
+        for (const bool known : {true, false}) {
+            SCOPED_TRACE("reader " + std::to_string(reader) +
+                         (known ? ", S2 known" : ", S2 without coordinates"));
+            const Run r = Import("survey.idx", known ? sound : unplaced, reader, "");
+            EXPECT_EQ(r.run.status, 0) << r.run.output << r.run.errors;
+            for (const TruePoint& p : s.Shots()) {
+                if (known)
+                    EXPECT_EQ(Placed(r.written, p.name), Line(p)) << r.run.output;
+                else
+                    EXPECT_FALSE(r.written.count(p.name)) << r.written.at(p.name);
+            }
+            if (!known)
+                EXPECT_NE(r.run.output.find("The set-ups S1 have coordinates but no orientation"),
+                          std::string::npos)
+                    << r.run.output;
         }
     }
 }
