@@ -203,8 +203,9 @@ void ShotCoordinator::tell(const WalkReport& report, bool single, bool allRows) 
     if (!report.unoriented.empty())
         notes.push_back(
             "The set-ups " + Joined(report.unoriented) +
-            " have coordinates but no orientation (no circle correction from the computations but "
-            "one from an assumed bearing, and no observation of a point of known coordinates): " +
+            " have coordinates but no orientation (no circle correction from the control: the "
+            "computations gave none, or one from a bearing they assumed; and no observation of a point "
+            "of known coordinates): " +
             Counted(report.unorientedShots, "shot", "shots") +
             " of theirs left without coordinates. Run the computations (\"comps\") or observe a "
             "known point from them");
