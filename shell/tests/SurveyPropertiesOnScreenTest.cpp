@@ -164,3 +164,32 @@ TEST_F(SurveyPropertiesOnScreen, ARenameKeepsThePointPicked) {
 }
 
 } // namespace
+namespace {
+
+// Select by Window, typed or from the Edit menu, then a click on empty
+// ground: nothing is selected, in the drawing and in the grids alike, and
+// the next export writes every point.
+TEST_F(SurveyPropertiesOnScreen, AClickOnNothingAfterAWindowSelectsNothing) {
+    p.run("zi");
+    QTest::qWait(50);
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "from the menu" : "typed");
+        if (fromMenu)
+            window->Menu("mnuEdit")->findChild<QAction*>("sels")->trigger();
+        else
+            p.run("sels");
+        QTest::qWait(50);
+        ASSERT_GT(SelectionShown(p).grids.size(), 10u) << p.alpha().Status().FeedBack();
+        EXPECT_EQ(SelectionShown(p).drawn, SelectionShown(p).grids);
+        ClickInDrawing({5040, 8044, 0});
+        const Shown shown = SelectionShown(p);
+        EXPECT_EQ(shown.drawn, std::set<int>{});
+        EXPECT_EQ(shown.grids, std::set<int>{});
+        p.run("exportxyz " + p.folder.root() + "/all.xyz");
+        const std::string& feedback = p.alpha().Status().FeedBack();
+        EXPECT_NE(feedback.rfind("69 points written"), std::string::npos)
+            << feedback.substr(feedback.rfind('\n', feedback.size() - 2));
+    }
+}
+
+} // namespace
