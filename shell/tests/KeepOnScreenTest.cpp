@@ -128,8 +128,10 @@ TEST(KeepOnScreen, TheRightClickKeepIsUndone) {
     ASSERT_TRUE(ran) << "Keep is in the menu with a point selected";
     ASSERT_EQ(shots(), 1) << p.alpha().Status().FeedBack();
     ASSERT_FALSE(p.alpha().Undo().Entries().empty()) << "the keep is an undo step";
-    EXPECT_EQ(p.alpha().Undo().Entries().front().caption.rfind("Undo ", 0), 0u);
+    EXPECT_EQ(p.alpha().Undo().Entries().front().caption, "Undo Keep") << "listed as the entry chosen";
     p.run("undo");
+    const std::string& feedback = p.alpha().Status().FeedBack();
+    EXPECT_EQ(feedback.substr(feedback.rfind("Undo: ")).substr(0, 10), "Undo: Keep") << feedback;
     EXPECT_EQ(shots(), before) << "every shot is back: " << p.alpha().Status().FeedBack();
 }
 
