@@ -175,6 +175,26 @@ TEST_F(SurveyWindows, SurveyPropertiesPaneShowsAndWritesThePoint) {
     EXPECT_EQ(view.txtATTR().text(), "DIM1:0.5 SYM:NO");
 }
 
+// A point of a national grid (seven-digit easting and northing) is shown
+// whole in the XYZ box, however narrow the pane was made.
+TEST_F(SurveyWindows, SurveyPropertiesShowsASevenDigitCoordinateWhole) {
+    survey::SurveyEdits edits(grids);
+    frmSurveyProp pane(grids, edits);
+    frmSurveyPropView view(pane);
+    grids.gridFeat.SetRow(featureRow("2"));
+    view.init();
+    const std::string wide = "6543210.987,5432109.876,1234.567";
+    grids.gridRAW.SetTextMatrix(pane.RawRow(), grids.rcol("373839", true), wide);
+    view.init();
+    view.resize(150, 330);
+    view.show();
+    ASSERT_EQ(view.txtXYZ().text().toStdString(), wide);
+    QLineEdit& box = view.txtXYZ();
+    EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(box.text()) + 8)
+        << "the box is " << box.width() << " pixels wide";
+    view.grab().save(QString::fromStdString(ScreenshotPath("survey-properties-national-grid.png")));
+}
+
 // A coordinate typed in the XYZ box that is not two or three numbers is
 // refused, and the box shows the point's coordinates again, as they stayed.
 TEST_F(SurveyWindows, SurveyPropertiesXYZRefusedShowsThePointAsItStayed) {
