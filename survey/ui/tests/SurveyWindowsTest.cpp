@@ -18,6 +18,7 @@
 #include "survey/ui/frmGridsView.h"
 #include "survey/ui/frmLibView.h"
 #include "survey/ui/frmSurveyPropView.h"
+#include "core/VnError.h"
 #include "testsupport/RecordingFakes.h"
 #include "testsupport/RecordingShellServices.h"
 #include "testsupport/TempAppFolder.h"
@@ -219,7 +220,8 @@ TEST_F(SurveyWindows, SurveyPropertiesXYZRefusedShowsThePointAsItStayed) {
 }
 
 // The menu item "Survey Properties" ("toolsurveyprop") shows the docked pane for
-// the current row, and only while the pane is shown does a refresh fill it again.
+// the current row (and with none says how to choose one), and only while the
+// pane is shown does a refresh fill it again.
 TEST_F(SurveyWindows, SurveyPropertiesMenuShowsThePaneAndRefreshFollowsTheCurrentRow) {
     QMainWindow main;
     ::SurveyWindows windows(grids, &main);
@@ -242,8 +244,14 @@ TEST_F(SurveyWindows, SurveyPropertiesMenuShowsThePaneAndRefreshFollowsTheCurren
     const vn::CommandEntry* menu = table.Find("toolsurveyprop");
     ASSERT_NE(menu, nullptr);
 
-    grids.gridFeat.SetRow(0); // no current row: nothing happens
-    menu->run("");
+    grids.gridFeat.SetRow(0); // no current row: the pane stays closed, and the command says why
+    try {
+        menu->run("");
+        ADD_FAILURE() << "the command was not refused";
+    } catch (const vn::CommandRefused& refused) {
+        EXPECT_EQ(std::string(refused.what()).rfind("No survey point is current: click a point", 0), 0u)
+            << refused.what();
+    }
     EXPECT_FALSE(band->isVisible());
     EXPECT_FALSE(windows.Properties().Visible);
 
