@@ -161,9 +161,10 @@ TEST_F(RebuildScriptTest, FeatureRedrawnThenEverySurveyEntityRemoved) {
 
 } // namespace
 
-// The drawn project: chainage symbols between the two kerbs ("ptbetween"), then
-// the whole drawing turned back into survey features ("loadcad", its warning
-// answered Yes, no redraw) and drawn again from them ("rebuild").
+// The drawn project: chainage symbols between the two kerbs ("ptbetween", the
+// feedback counting them), then the whole drawing turned back into survey
+// features ("loadcad", its warning answered Yes, no redraw) and drawn again
+// from them ("rebuild").
 TEST_F(RebuildScriptTest, ChainageSymbolsAndTheDrawingLoadedAsFeatures) {
     const std::string project = InstallProject();
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "drawing/loadcad", "'" + project + "'");
@@ -171,6 +172,9 @@ TEST_F(RebuildScriptTest, ChainageSymbolsAndTheDrawingLoadedAsFeatures) {
     // Header, CADLOAD, 25 points: each place once, a kerb point's symbol standing
     // on its string's vertex being that point (12 of them).
     EXPECT_NE(run.output.find("Completed:27"), std::string::npos) << run.output;
+    // The symbols placed are counted on the feedback line: those from 10 to 19 m along kerb 1.
+    EXPECT_NE(run.output.find("10 KB symbols placed between KERB#1 and KERB#2"), std::string::npos)
+        << run.output;
     const std::string facts = Output("/usr/bin/python3 '" + vn::test::TestDataPath("drawing/drawn_facts.py") +
                                      "' '" + folder.root() + "/loaded.dxf' 2>&1");
     // Symbols every metre of kerb 1, half-way across to kerb 2 and 10 m wide;

@@ -133,7 +133,8 @@ TEST_F(ModelAfterUndo, ASelectionOrASecondUndoBetweenAnEditAndItsUndo) {
             SCOPED_TRACE(std::string(kEdits[0].name) + (secondEdit ? ", nodtm undone" : ", a selection") +
                          ", then " + maker.name + ", then the undos");
             ASSERT_TRUE(walker().OpenStart());
-            ASSERT_TRUE(Run("tooldeltri ; select JUSTWINDOW 5054.9,8034.9,-1000,5055.1,8035.1,1000")) << Said();
+            ASSERT_TRUE(Run("tooldeltri ; select JUSTWINDOW 5054.9,8034.9,-1000,5055.1,8035.1,1000"))
+                << Said();
             const ProjectState before = ReadProject(walker().Program());
             ASSERT_TRUE(Run("rclick Adjust Level << +5")) << Said();
             const ProjectState edited = ReadProject(walker().Program());
