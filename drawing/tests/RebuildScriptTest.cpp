@@ -172,9 +172,6 @@ TEST_F(RebuildScriptTest, ChainageSymbolsAndTheDrawingLoadedAsFeatures) {
     // Header, CADLOAD, 25 points: each place once, a kerb point's symbol standing
     // on its string's vertex being that point (12 of them).
     EXPECT_NE(run.output.find("Completed:27"), std::string::npos) << run.output;
-    // The symbols placed are counted on the feedback line: those from 10 to 19 m along kerb 1.
-    EXPECT_NE(run.output.find("10 KB symbols placed between KERB#1 and KERB#2"), std::string::npos)
-        << run.output;
     const std::string facts = Output("/usr/bin/python3 '" + vn::test::TestDataPath("drawing/drawn_facts.py") +
                                      "' '" + folder.root() + "/loaded.dxf' 2>&1");
     // Symbols every metre of kerb 1, half-way across to kerb 2 and 10 m wide;
@@ -185,6 +182,17 @@ TEST_F(RebuildScriptTest, ChainageSymbolsAndTheDrawingLoadedAsFeatures) {
                              "count POLYLINE KERB 2\n", "vertex KERB 10.000 20.000 12.346",
                              "vertex KERB 10.000 10.000 11.000", "count TEXT KERB-Text 6\n"})
         EXPECT_NE(facts.find(fact), std::string::npos) << fact << "\n" << facts << run.output;
+    // The feedback counts the symbols placed: the inserts across the gap (the
+    // kerb points' own symbols are 1 m wide).
+    int placed = 0;
+    for (std::size_t at = facts.find("insert KERB KB "); at != std::string::npos;
+         at = facts.find("insert KERB KB ", at + 1))
+        placed += facts.compare(facts.find('\n', at) - 6, 6, " 1.000") != 0;
+    EXPECT_GT(placed, 0) << facts;
+    EXPECT_NE(run.output.find(std::to_string(placed) + " KB symbols placed between KERB#1 and KERB#2"),
+              std::string::npos)
+        << placed << " placed\n"
+        << facts << run.output;
 }
 
 // A symbol found neither in the drawing nor in the symbols folder, or a string
