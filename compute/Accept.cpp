@@ -439,6 +439,22 @@ namespace {
 // The stations accepting left without coordinates, named in the feedback and in
 // a message: those the observations do not fix to the fixed stations, each
 // group with what its observations lack, and those no observation placed.
+// A survey with no station held stands on the assumed start: the feedback
+// names the stations placed so, as the report does.
+void TellAssumedStart(Computation& c) {
+    constexpr std::size_t kNamed = 10;
+    const std::vector<std::string> assumed = StationsOnAssumedStart(c);
+    if (assumed.empty()) return;
+    std::string names;
+    for (std::size_t i = 0; i < assumed.size() && i < kNamed; ++i) names += (i ? ", " : "") + assumed[i];
+    if (assumed.size() > kNamed) names += ", ...";
+    c.feedback.push_back("No station was held: the survey stands on assumed coordinates (" +
+                         std::to_string(assumed.size()) +
+                         (assumed.size() == 1 ? " station: " : " stations: ") + names +
+                         "). Import the control (\"importstn\") and run \"comps\" again to place it on the "
+                         "control");
+}
+
 void TellStationsLeftWithout(Computation& c, const std::vector<std::string>& undetermined) {
     const std::unordered_set<std::string> notFixed(undetermined.begin(), undetermined.end());
     std::vector<std::string> unplaced;
@@ -499,6 +515,7 @@ void btnAccept_Click_Handler(Computation& c) {
         WriteCoordinates(c, undetermined);
         c.run.bWrittenBack = true;
         TellStationsLeftWithout(c, undeterminedList);
+        TellAssumedStart(c);
         if (raw.Cols() > 2) AutoSizeColumns(raw, 2, raw.Cols() - 1);
         AutoSizeColumns(raw, 0, 0);
     });

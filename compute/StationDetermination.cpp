@@ -259,6 +259,11 @@ std::vector<UndeterminedGroup> WhyUndetermined(Computation& c) {
     return groups;
 }
 
+std::vector<std::string> StationsOnAssumedStart(Computation& c) {
+    if (!FixedStations(c).empty()) return {};
+    return NotIn(c, {});
+}
+
 std::vector<std::string> StationsLeftWithoutCoordinates(Computation& c) {
     std::vector<std::string> left = UndeterminedStations(c);
     std::unordered_set<std::string> named(left.begin(), left.end());

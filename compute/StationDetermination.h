@@ -49,4 +49,9 @@ std::vector<UndeterminedGroup> WhyUndetermined(Computation& c);
 // solving). Each once, in that order.
 std::vector<std::string> StationsLeftWithoutCoordinates(Computation& c);
 
+// The placed stations of a survey with no fixed station, which stand on the
+// assumed start (its coordinates and bearing), in table order; empty when
+// some station is fixed.
+std::vector<std::string> StationsOnAssumedStart(Computation& c);
+
 } // namespace vn::compute::modVarnelComps

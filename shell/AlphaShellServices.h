@@ -15,6 +15,8 @@ public:
     AlphaShellServices(frmAlpha& alpha, frmStatus& status) : alpha_(alpha), status_(status) {}
 
     std::string SelectFile(const std::string& kindOrFilter, bool open, const std::string& folderKey) override;
+    std::string SelectFileTitled(const std::string& title, const std::string& kindOrFilter, bool open,
+                                 const std::string& folderKey) override;
     void SetCommonDialogTag(const std::string& fileName) override { dialogTag_ = fileName; }
     void AddFeedBack(const std::string& text) override;
     void DisableAllUndo() override;

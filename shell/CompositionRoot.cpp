@@ -444,6 +444,7 @@ void CompositionRoot::WireProject() {
     cad->Control().Files().layerOverrides = [library](const std::string& layer) {
         return library->GetLayerOverrides(layer);
     };
+    project_->currentLayer = [this] { return clicks_ ? clicks_->State.CurrentLayer : std::string("0"); };
     project_->savePicture = [cad](const std::string& path, std::string& error) {
         return vn::shell::SaveDrawingPicture(cad->Control().Drawing(), path, error);
     };

@@ -787,6 +787,9 @@ bool ProjectLifecycle::ExportDrawing(const std::string& requested, const std::st
         // whole: its undo journal stays, and with it the undo list. Were it
         // lost, the list goes too, keeping grids and drawing in step.
         const std::size_t stepsBefore = Drawing().Journal().UndoCount();
+        // The file's current layer is the one the user draws on, not the last
+        // layer the drawing's generation or a capture put an entity on.
+        if (currentLayer) Drawing().SetActiveLayer(currentLayer());
         alpha_.CAD().Files().SaveDWG(path);
         if (Drawing().Journal().UndoCount() < stepsBefore && undoHistoryLost) undoHistoryLost();
     }

@@ -61,6 +61,9 @@ public:
     std::function<void()> undoHistoryLost;
     // Saves the drawing as a JPEG picture with its world file; false with the reason.
     std::function<bool(const std::string& path, std::string& error)> savePicture;
+    // The layer the user draws on (the layer box's choice), which an exported
+    // drawing names as its current layer. Optional.
+    std::function<std::string()> currentLayer;
     // After a project or drawing was opened (its files in the work folder).
     std::function<void()> projectOpened;
     // After the project was closed (its work folder emptied): the windows that

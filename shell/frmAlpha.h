@@ -126,7 +126,9 @@ public:
     // The file dialog by kind word or literal filter, open or save, starting in
     // a folder or the folder remembered under a [FOLDERS] key; "" when
     // cancelled. Headless, the path is the next --answers line. Error 883.
-    std::string SelectFile(const std::string& kindOrFilter, bool open, const std::string& folderOrKey);
+    // The title, when given, replaces the dialog's own ("Select File", "Save File").
+    std::string SelectFile(const std::string& kindOrFilter, bool open, const std::string& folderOrKey,
+                           const std::string& title = {});
 
     // ---- recent files ----
     void OpenMRU(int entry);

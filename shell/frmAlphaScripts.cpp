@@ -49,16 +49,13 @@ std::string ExistingScript(const std::string& path) {
 
 } // namespace
 
-std::string frmAlpha::SelectFile(const std::string& kindOrFilter, bool open, const std::string& folderOrKey) {
+std::string frmAlpha::SelectFile(const std::string& kindOrFilter, bool open, const std::string& folderOrKey,
+                                 const std::string& title) {
     return vn::Guarded("SelectFile", 883, [&] {
         const vn::shell::FileDialogSetup setup = fileKinds_.Prepare(kindOrFilter, open, folderOrKey);
-        FileDialogRequest request{setup.title,
-                                  setup.filter,
-                                  setup.folder,
-                                  {},
-                                  setup.filterIndex,
-                                  open,
-                                  vn::shell::PlacesBarFromSettings()};
+        FileDialogRequest request{
+            title.empty() ? setup.title : title, setup.filter, setup.folder, {}, setup.filterIndex, open,
+            vn::shell::PlacesBarFromSettings()};
         // A folder argument that names a file (a proposed name) starts there with that name.
         if (!open && !setup.folder.empty() &&
             Qivutils::GetFileName(setup.folder).find('.') != std::string::npos)

@@ -15,11 +15,16 @@ public:
         std::string kindOrFilter;
         bool open;
         std::string folderKey;
+        std::string title; // empty: the dialog's own
     };
     // Each dialog takes the next answer; none left is a cancelled dialog.
     std::string SelectFile(const std::string& kindOrFilter, bool open,
                            const std::string& folderKey) override {
-        fileCalls.push_back({kindOrFilter, open, folderKey});
+        return SelectFileTitled({}, kindOrFilter, open, folderKey);
+    }
+    std::string SelectFileTitled(const std::string& title, const std::string& kindOrFilter, bool open,
+                                 const std::string& folderKey) override {
+        fileCalls.push_back({kindOrFilter, open, folderKey, title});
         if (fileAnswers.empty()) return {};
         std::string answer = fileAnswers.front();
         fileAnswers.pop_front();

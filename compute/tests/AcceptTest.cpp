@@ -268,7 +268,8 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
         const char* name;
         std::function<void(RawBuilder&)> survey;
         std::vector<std::string> accepted, leftOut;
-        std::string why; // what the message says of them
+        std::string why;     // what the message says of them
+        std::string assumed; // the stations the feedback names on the assumed start
     };
     const Case cases[] = {
         {"an angle-only target beside fixed stations",
@@ -283,7 +284,8 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
          },
          {"A", "B", "P"},
          {"CH"},
-         "CH, seen by an angle without a distance"},
+         "CH, seen by an angle without a distance",
+         ""},
         {"a network joined to no fixed station",
          [&](RawBuilder& r) {
              r.Station("A", "1000", "2000", "50");
@@ -295,7 +297,8 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
          },
          {"A", "B", "P"},
          {"Q", "R"},
-         "Q, R, joined to no fixed station"},
+         "Q, R, joined to no fixed station",
+         ""},
         // One observation of a fixed station with its distance does not place the
         // set-up: it could stand anywhere round it.
         {"a set-up that measured one fixed station",
@@ -307,7 +310,8 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
          },
          {"A", "B", "P"},
          {"S9"},
-         "S9, tied to one known station only (A): it could stand anywhere round it"},
+         "S9, tied to one known station only (A): it could stand anywhere round it",
+         ""},
         // A link traverse A - T1 - T2 - B: distances throughout and the angles at
         // T1 and T2, but no orientation at A or B.
         {"a traverse between fixed stations without orientations at its ends",
@@ -320,7 +324,8 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
          },
          {"A", "B"},
          {"T1", "T2"},
-         "T1, T2, determined by its observations as a whole between the known stations A, B"},
+         "T1, T2, determined by its observations as a whole between the known stations A, B",
+         ""},
         {"stations fixed in plan only",
          [&](RawBuilder& r) {
              r.Station("A", "1000", "2000", "");
@@ -330,6 +335,7 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
          },
          {"A", "B", "P"},
          {},
+         "",
          ""},
         // Fixed in plan only, the heights held by P alone: fixed stations all the same.
         {"a network beside stations fixed in plan only",
@@ -343,7 +349,8 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
          },
          {"A", "B", "P"},
          {"Q", "R"},
-         "Q, R, joined to no fixed station"},
+         "Q, R, joined to no fixed station",
+         ""},
         {"a survey with no fixed station",
          [&](RawBuilder& r) {
              Observe(r, {"Q", 5000, 8000, 40}, {{"R", 5040, 8030, 41}}, 0.2);
@@ -351,7 +358,8 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
          },
          {"Q", "R"},
          {},
-         ""},
+         "",
+         "(2 stations: Q, R)"},
     };
     for (const Case& test : cases) {
         for (const auto& [earlier, leastSquares] :
@@ -391,6 +399,15 @@ TEST_F(Accepting, WhatTheObservationsDetermineIsAcceptedAndTheRestNamed) {
             else
                 EXPECT_NE(told.find("The stations " + names + " are not fixed"), std::string::npos) << told;
             EXPECT_NE(told.find(test.why), std::string::npos) << told;
+            // Assumed coordinates are named where nothing is held, and only there.
+            std::string assumed;
+            for (const std::string& note : c.feedback)
+                if (note.rfind("No station was held: the survey stands on assumed coordinates", 0) == 0)
+                    assumed = note;
+            if (test.assumed.empty())
+                EXPECT_EQ(assumed, "");
+            else
+                EXPECT_NE(assumed.find(test.assumed), std::string::npos) << assumed;
         }
     }
 }

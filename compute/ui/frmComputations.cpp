@@ -545,7 +545,9 @@ std::string MasterTolFolder() {
 
 std::string AskToleranceFile(bool open) {
     ShellServices* shell = vn::App().pShell;
-    return shell ? shell->SelectFile(kToleranceFilter, open, MasterTolFolder()) : std::string();
+    return shell ? shell->SelectFileTitled(open ? "Load Settings" : "Save Settings", kToleranceFilter, open,
+                                           MasterTolFolder())
+                 : std::string();
 }
 } // namespace
 

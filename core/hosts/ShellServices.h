@@ -15,6 +15,13 @@ public:
     // Returns the chosen path, the empty text when cancelled.
     virtual std::string SelectFile(const std::string& kindOrFilter, bool open,
                                    const std::string& folderKey) = 0;
+    // The same dialog under a title of its own, where a window names its
+    // dialog ("Load Settings"); otherwise "Select File" or "Save File".
+    virtual std::string SelectFileTitled(const std::string& title, const std::string& kindOrFilter, bool open,
+                                         const std::string& folderKey) {
+        (void)title;
+        return SelectFile(kindOrFilter, open, folderKey);
+    }
     // The next save dialog proposes this file name.
     virtual void SetCommonDialogTag(const std::string& fileName) = 0;
     // Appends a line to the command feedback.

@@ -65,6 +65,15 @@ std::optional<GridFault> FirstFault(std::initializer_list<std::optional<GridFaul
     return std::nullopt;
 }
 
+// The mark a bearing text lacks, by the road editor's short names for them:
+// "Ang Err D" (no "."), "Ang Err M" (no "'"), "Ang Err DS" (no double quote).
+std::string MissingBearingMark(const std::string& text) {
+    if (text.find('.') == std::string::npos) return "Ang Err D: ";
+    if (text.find('\'') == std::string::npos) return "Ang Err M: ";
+    if (text.find('"') == std::string::npos) return "Ang Err DS: ";
+    return "";
+}
+
 std::optional<GridFault> CheckHorizontalRow(const RowChecker& r) {
     const std::string type = r.Text(kHrzType);
     if (!KnownType(type, {"Straight", "Arc", "Transition", "End"}))
@@ -72,7 +81,7 @@ std::optional<GridFault> CheckHorizontalRow(const RowChecker& r) {
     if (auto fault = FirstFault({r.Number(kHrzStartChain), r.Number(kHrzEasting), r.Number(kHrzNorthing)}))
         return fault;
     if (!BearingOfText(r.Text(kHrzStartBrg)))
-        return r.Fault("the bearing \"" + r.Text(kHrzStartBrg) +
+        return r.Fault(MissingBearingMark(r.Text(kHrzStartBrg)) + "the bearing \"" + r.Text(kHrzStartBrg) +
                        "\" is not degrees, minutes and seconds (045.30'15\")");
     if (auto fault = r.NumbersOrEmpty({kHrzRadius, kHrzOrigin})) return fault;
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));

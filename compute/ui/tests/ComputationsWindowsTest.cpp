@@ -894,6 +894,7 @@ TEST_F(ComputationsWindows, SettingsImportExportRoundTripAndPlacementIsKept) {
         ASSERT_EQ(shell.fileCalls.size(), 2u);
         EXPECT_EQ(shell.fileCalls[1].kindOrFilter, "Tolerance Files (*.tol)|*.tol");
         EXPECT_FALSE(shell.fileCalls[1].open);
+        EXPECT_EQ(shell.fileCalls[1].title, "Save Settings");
 
         c.tables.VSSettings.SetTextMatrix(row, 2, "999");
         shell.fileAnswers = {broken};
@@ -908,6 +909,7 @@ TEST_F(ComputationsWindows, SettingsImportExportRoundTripAndPlacementIsKept) {
         EXPECT_EQ(table.TextMatrix(row, 2), value);
         EXPECT_EQ(shell.fileCalls.back().folderKey, c.workFolder) << "the master file's folder";
         EXPECT_TRUE(shell.fileCalls.back().open);
+        EXPECT_EQ(shell.fileCalls.back().title, "Load Settings");
         QTest::qWait(50);
         window.grab().save(QString::fromStdString(Shot("computations_settings_import_export.png")));
         placedAt = window.pos();

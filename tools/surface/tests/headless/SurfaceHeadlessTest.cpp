@@ -495,6 +495,32 @@ TEST_F(SurfaceHeadlessTest, ADrawingExportedHoldsTheSurfaceShownAlsoAfterASplit)
         EXPECT_EQ(ExportedSurface(folder.root() + "/" + dxf), faces) << dxf;
 }
 
+// An exported drawing names as its current layer the one the user draws on,
+// not the last layer the drawing of the survey's strings put an entity on;
+// also once the project is saved and opened again.
+TEST_F(SurfaceHeadlessTest, ADrawingExportedNamesTheLayerTheUserDrawsOn) {
+    folder.write("kerb.csv", "1,0,0,10,GND\r\n2,20,0,11,GND\r\n3,0,20,10.4,GND\r\n"
+                             "101,5,5,10.5,KB1\r\n102,15,5,10.9,KB1\r\n103,15,15,11.2,KB1\r\n");
+    folder.write("layer.answers", "Yes\r\n");
+    const struct {
+        const char* script;
+        const char* layer;
+    } cases[] = {
+        {"new\r\nimport kerb.csv\r\nsaveas Kerb.VN5\r\nsaveas Layer.dxf\r\n", "0"},
+        {"open Kerb.VN5\r\nreprocess\r\nsaveas Layer.dxf\r\n", "0"},
+        {"open Kerb.VN5\r\nclayer KERBS\r\nreprocess\r\nsaveas Layer.dxf\r\n", "KERBS"},
+    };
+    for (const auto& c : cases) {
+        folder.write("layer.scr", c.script);
+        const vn::test::ProgramRun run =
+            vn::test::RunProgram(folder, "--headless --script layer.scr --answers layer.answers");
+        ASSERT_EQ(run.status, 0) << c.script << run.output << run.errors;
+        const std::string dxf = ReadAll(folder.root() + "/Layer.dxf");
+        EXPECT_NE(dxf.find(std::string("$CLAYER\r\n  8\r\n") + c.layer + "\r\n"), std::string::npos)
+            << c.script << dxf.substr(0, dxf.find("ENDSEC"));
+    }
+}
+
 // Headless, the answers are the questions': a message that only tells (no
 // file viewer to show the export) and the grid's question whether to open the
 // grid in another program, which a run without windows does not ask, take no
