@@ -415,9 +415,9 @@ constexpr auto kRows = std::to_array<CommandRow>({
     {"xsel", kUndoable, Shell, NoWord, Tool, "selects what the screen shows"},
     // Run by name only.
     {"redo", kUndoListsOwn, Shell, NoWord, Typed},
-    {"rclick", kUndoable, Shell, Words, Typed},    // a pop-up menu's entry by its caption
-    {"gridedit", kUndoable, Survey, Words, Typed}, // a grid's cell editor
-    {"toolsurveyprop", kWindow, Survey, NoWord, Typed, "a window: the survey properties"},
+    {"rclick", kUndoable, Shell, Words, Typed},         // a pop-up menu's entry by its caption
+    {"gridedit", kUndoable, Survey, Words, Typed},      // a grid's cell editor
+    {"toolsurveyprop", kWindow, Survey, NoWord, Typed}, // the pane of the current row: none, refused
     {"coorddisplay", ChangesNoData("a switch of the coordinate read-out"), Cad, "#,0", Typed,
      "a toggle: the coordinate read-out"}, // the read-out's "EN"/"ChOff" switch
     // The cross-section pane's buttons.

@@ -17,6 +17,7 @@
 #include "core/WorkLimit.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/hosts/CadInputPort.h"
+#include "core/hosts/ShellServices.h"
 #include "platform/cadengine/Document.h"
 #include "survey/frmGrids.h"
 
@@ -192,7 +193,13 @@ int frmChainSyms::btnGo_Click() {
         return refuse("The symbol \"" + txtSym + "\" was found neither in the drawing nor as " + ownFile +
                       ": no symbol was placed");
     if (const std::string over = TooManySymbols(); !over.empty()) return refuse(over);
-    return PointsBetweenLines();
+    const int placed = PointsBetweenLines();
+    // What was placed, where the prompts alone would leave the user guessing.
+    if (ShellServices* shell = vn::App().pShell; shell && placed > 0)
+        shell->AddFeedBack(std::to_string(placed) + " " + txtSym + (placed == 1 ? " symbol" : " symbols") +
+                           (txtAlign.empty() ? " placed along " + txtMaster
+                                             : " placed between " + txtMaster + " and " + txtAlign));
+    return placed;
 }
 
 // Counted before any is placed: one symbol at each interval along the master

@@ -405,9 +405,12 @@ void frmSurveyProp::selectStringByHandle(const std::string& handle) {
 }
 
 // One step of undo, as the string edits are: the tree's moves are kept whole,
-// and the redraw of the strings touched keeps the undo list.
+// and the redraw of the strings touched keeps the undo list. The strings are
+// selected only to be drawn again: the user's selection (the point picked)
+// is back afterwards, kept by shot as the point moves in the tree.
 void frmSurveyProp::switchFeature(const std::string& chosen) {
     WholeGridChange undoable(grids_.gridFeat);
+    const KeptSelection kept(grids_.gridRAW, grids_.gridFeat, KeptSelection::RowsAdded{});
     const int raw = RawRow();
     bool left = false, joined = false;
     std::string oldHandle, newHandle;

@@ -161,9 +161,10 @@ TEST_F(RebuildScriptTest, FeatureRedrawnThenEverySurveyEntityRemoved) {
 
 } // namespace
 
-// The drawn project: chainage symbols between the two kerbs ("ptbetween"), then
-// the whole drawing turned back into survey features ("loadcad", its warning
-// answered Yes, no redraw) and drawn again from them ("rebuild").
+// The drawn project: chainage symbols between the two kerbs ("ptbetween", the
+// feedback counting them), then the whole drawing turned back into survey
+// features ("loadcad", its warning answered Yes, no redraw) and drawn again
+// from them ("rebuild").
 TEST_F(RebuildScriptTest, ChainageSymbolsAndTheDrawingLoadedAsFeatures) {
     const std::string project = InstallProject();
     const vn::test::ProgramRun run = vn::test::RunScenario(folder, "drawing/loadcad", "'" + project + "'");
@@ -181,6 +182,17 @@ TEST_F(RebuildScriptTest, ChainageSymbolsAndTheDrawingLoadedAsFeatures) {
                              "count POLYLINE KERB 2\n", "vertex KERB 10.000 20.000 12.346",
                              "vertex KERB 10.000 10.000 11.000", "count TEXT KERB-Text 6\n"})
         EXPECT_NE(facts.find(fact), std::string::npos) << fact << "\n" << facts << run.output;
+    // The feedback counts the symbols placed: the inserts across the gap (the
+    // kerb points' own symbols are 1 m wide).
+    int placed = 0;
+    for (std::size_t at = facts.find("insert KERB KB "); at != std::string::npos;
+         at = facts.find("insert KERB KB ", at + 1))
+        placed += facts.compare(facts.find('\n', at) - 6, 6, " 1.000") != 0;
+    EXPECT_GT(placed, 0) << facts;
+    EXPECT_NE(run.output.find(std::to_string(placed) + " KB symbols placed between KERB#1 and KERB#2"),
+              std::string::npos)
+        << placed << " placed\n"
+        << facts << run.output;
 }
 
 // A symbol found neither in the drawing nor in the symbols folder, or a string

@@ -537,6 +537,10 @@ std::vector<int> GridSelectionView::SelectedRowList() const {
     return grid_->selectedRows();
 }
 
+std::uint64_t GridSelectionView::MarksCount() const {
+    return grid_->rows_.MarksCount();
+}
+
 int GridSelectionView::SelectedRow(int index) const {
     const std::vector<int>& rows = grid_->selectedRows();
     if (index < 0 || index >= static_cast<int>(rows.size()))

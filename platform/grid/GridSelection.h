@@ -5,6 +5,7 @@
 // copy. Reading goes through GridSelectionView (a const grid gives only that);
 // GridSelection adds the changes. Selecting is not a change of the grid's
 // contents: it does not move the grid's change counts.
+#include <cstdint>
 #include <vector>
 
 namespace vn::grid {
@@ -25,6 +26,9 @@ public:
     // The selected rows in row order: what the selection holds is read, not
     // every row.
     std::vector<int> SelectedRowList() const;
+    // Moves whenever a row is marked or unmarked (or rows move): a screen
+    // that showed the marks at one count shows them still while it stays.
+    std::uint64_t MarksCount() const;
 
 private:
     const Grid* grid_;

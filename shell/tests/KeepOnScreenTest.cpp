@@ -5,6 +5,7 @@
 // points the keep erased are no selection that limits a later export. A
 // window selection kept by the right-click Keep and undone: the drawing
 // shows selected what the program holds selected, which the next erase takes.
+#include "SelectionShown.h"
 #include "ShellFixture.h"
 #include "cad/ui/CADctrlWidget.h"
 #include "core/VbNumber.h"
@@ -127,36 +128,15 @@ TEST(KeepOnScreen, TheRightClickKeepIsUndone) {
     ASSERT_TRUE(ran) << "Keep is in the menu with a point selected";
     ASSERT_EQ(shots(), 1) << p.alpha().Status().FeedBack();
     ASSERT_FALSE(p.alpha().Undo().Entries().empty()) << "the keep is an undo step";
-    EXPECT_EQ(p.alpha().Undo().Entries().front().caption.rfind("Undo ", 0), 0u);
+    EXPECT_EQ(p.alpha().Undo().Entries().front().caption, "Undo Keep") << "listed as the entry chosen";
     p.run("undo");
+    const std::string& feedback = p.alpha().Status().FeedBack();
+    EXPECT_EQ(feedback.substr(feedback.rfind("Undo: ")).substr(0, 10), "Undo: Keep") << feedback;
     EXPECT_EQ(shots(), before) << "every shot is back: " << p.alpha().Status().FeedBack();
 }
 
-// The shots the drawing shows selected (drawn in the highlight colour), those
-// "Click" holds, and those the raw grid selects, each as the raw rows.
-struct Shown {
-    std::set<int> drawn, click, grids;
-};
-Shown SelectionShown(StartedProgram& p) {
-    cad::CADctrlWidget& cad = p.program->CadWidget();
-    frmGrids& grids = p.program->Grids();
-    Shown shown;
-    std::vector<std::string> highlighted;
-    for (cadengine::Handle handle : cad.View().Transient().highlighted)
-        if (const cadengine::Entity* e = cad.Control().Drawing().FindByHandle(handle))
-            highlighted.push_back(e->HandleString());
-    for (const std::string& handle : highlighted)
-        for (int row = 1; row < grids.gridFeat.Rows(); ++row)
-            if (grids.gridFeat.RowOutlineLevel(row) == 3 &&
-                grids.gridFeat.TextMatrix(row, FieldOrder.FeatHandle) == handle)
-                shown.drawn.insert(
-                    static_cast<int>(vb::Val(grids.gridFeat.TextMatrix(row, FieldOrder.FeatRaw))));
-    for (const survey::SelectedShot& shot :
-         survey::SelectedShots(grids.gridRAW, grids.gridFeat, cad.Control().Selection()))
-        shown.click.insert(shot.rawRow);
-    for (int row : SelectionSync::SelectedRows(grids.gridRAW)) shown.grids.insert(row);
-    return shown;
-}
+using vn::test::SelectionShown;
+using vn::test::Shown;
 
 TEST(KeepOnScreen, AKeptWindowUndoneShowsSelectedWhatTheProgramHoldsAndTheEraseTakes) {
     StartedProgram p(true);

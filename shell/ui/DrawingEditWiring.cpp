@@ -170,12 +170,16 @@ public:
              },
              {}},
             // Keep from the menu is an undo step of its own, under "qkeep" whose work
-            // it is; its refusals are made before the step opens.
+            // it is, listed as the entry the user chose ("Undo Keep"); its
+            // refusals are made before the step opens.
             {"&Keep",
              selected,
              [this] {
                  const std::vector<survey::SelectedShot> kept = ShotsToKeepOrRefuse();
-                 Bracketed("qkeep", [this, &kept] { KeepShots(kept); });
+                 Bracketed("qkeep", [this, &kept] {
+                     alpha_.Undo().CaptionRunningEntry("Keep");
+                     KeepShots(kept);
+                 });
              },
              {}},
             {"&Unerase", erased, [this] { Bracketed("Unerase", [this] { mnuUnerase_Click(); }); }, {}},

@@ -58,14 +58,18 @@ void WorkFilesUndoRecorder::Settle() {
 }
 
 // A file changed: to the group open while recording; while not (a redo
-// waits) it is only noted, as a redo would write over it.
+// waits) it is noted, as a redo would write over it. A surface model made
+// then ends the redo (RedoStillFits): made from the survey the newest step in
+// force left, it goes to that step, whose undo takes it back with the survey.
 void WorkFilesUndoRecorder::Changed(const WorkFileLooks::Change& change) {
     held_ = false;
-    if (!recording_) {
+    std::int32_t id = 0;
+    if (recording_) {
+        id = GroupOf(change.path);
+    } else {
         quiet_.insert(change.path);
-        return;
+        if (places_.IsModelInUse(change.path)) id = NewestInForce();
     }
-    const std::int32_t id = GroupOf(change.path);
     if (id == 0) return;
     if (!change.held) {
         cannotUndo_ = true; // what the file was, or is, is not held: nothing before this can be undone
@@ -80,7 +84,10 @@ void WorkFilesUndoRecorder::Changed(const WorkFileLooks::Change& change) {
 
 std::int32_t WorkFilesUndoRecorder::GroupOf(const std::string& path) const {
     if (open_ != 0) return open_;
-    if (!places_.IsModelInUse(path)) return 0;
+    return places_.IsModelInUse(path) ? NewestInForce() : 0;
+}
+
+std::int32_t WorkFilesUndoRecorder::NewestInForce() const {
     for (auto id = listed_.rbegin(); id != listed_.rend(); ++id)
         if (!undone_.count(*id)) return *id;
     return 0;

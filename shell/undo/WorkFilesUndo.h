@@ -91,6 +91,8 @@ private:
     // The group a change goes to: the listed group open, else for a file of
     // the surface model in use the newest listed group in force; 0 for none.
     std::int32_t GroupOf(const std::string& path) const;
+    // The newest listed group not undone; 0 for none.
+    std::int32_t NewestInForce() const;
     void WriteBack(std::int32_t id, bool undo);
     void KeepWithinBound();
 

@@ -1,6 +1,7 @@
 #include "SurveyWindows.h"
 
 #include "core/AppGlobals.h"
+#include "core/Messages.h"
 #include "core/hosts/CadEntitiesPort.h"
 #include "core/ui/InputBox.h"
 #include "frmGridsView.h"
@@ -65,15 +66,16 @@ void SurveyWindows::Dock(frmGridsView& gridsView, const std::function<QDockWidge
     gridsView.FeatureScreen().hooks.showProperties = [this] { ShowSurveyProperties(); };
 }
 
-void SurveyWindows::ShowSurveyProperties() {
+bool SurveyWindows::ShowSurveyProperties() {
     const OrlithGrid& f = grids_.gridFeat;
-    if (f.Rows() < 2 || f.Row() < 1) return;
+    if (f.Rows() < 2 || f.Row() < 1) return false;
     if (propertiesView_)
         propertiesView_->init();
     else
         properties_.init();
     if (propertiesBand_) propertiesBand_->show();
     properties_.Visible = true;
+    return true;
 }
 
 bool SurveyWindows::PropertiesShown() const {
@@ -102,5 +104,11 @@ void SurveyWindows::SurveyPropertiesOfANewProject() {
 }
 
 void RegisterSurveyWindowCommands(vn::CommandKeywordTable& table, SurveyWindows& windows) {
-    table.Register("toolsurveyprop", [&windows](const std::string&) { windows.ShowSurveyProperties(); });
+    // With no point current the pane stays closed, and the user is told how to
+    // choose the point it shows.
+    table.Register("toolsurveyprop", [&windows](const std::string&) {
+        if (!windows.ShowSurveyProperties())
+            vn::RefuseNothingGiven("No survey point is current: click a point in the drawing or its row in "
+                                   "the grids, and Survey Properties shows it");
+    });
 }

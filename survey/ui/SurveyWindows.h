@@ -43,7 +43,8 @@ public:
               std::function<void(const std::string&)> runCommand);
     // The pane shown for the feature grid's current row (nothing without one or
     // without rows); headless the pane's logic is filled and marked shown.
-    void ShowSurveyProperties();
+    // Whether it was shown.
+    bool ShowSurveyProperties();
     // Fills the pane again from the current row while it is shown (after a
     // selection in the survey grids).
     void RefreshSurveyProperties();

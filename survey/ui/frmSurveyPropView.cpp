@@ -15,6 +15,9 @@
 
 namespace {
 
+// A line edit's frame and text margins, both sides, with room for the cursor.
+constexpr int kTextBoxMargins = 16;
+
 void ShowList(QComboBox& box, const PropList& list) {
     box.clear();
     for (const std::string& item : list.items) box.addItem(vn::ui::ToQString(item));
@@ -40,6 +43,12 @@ frmSurveyPropView::frmSurveyPropView(frmSurveyProp& pane, QWidget* parent) : QWi
     txtXYZ_ = textBox("XYZ", 4, &label3_);
     txtRaw_ = new QLineEdit;
     grid->addWidget(txtRaw_, 4, 1, 1, 2);
+    // A point's coordinates shown whole: seven-digit eastings and northings
+    // with a four-digit level, as a national grid gives them.
+    const int coordinates =
+        txtXYZ_->fontMetrics().horizontalAdvance("0000000.000,0000000.000,0000.000") + kTextBoxMargins;
+    txtXYZ_->setMinimumWidth(coordinates);
+    txtRaw_->setMinimumWidth(coordinates);
     QFont underlined = label3_->font();
     underlined.setUnderline(true);
     label3_->setFont(underlined);

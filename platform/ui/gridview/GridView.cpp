@@ -34,6 +34,7 @@ GridView::Stamp GridView::stampOf() const {
                 grid_.Selection().Col(),
                 grid_.Selection().RowSel(),
                 grid_.Selection().ColSel(),
+                grid_.Selection().MarksCount(),
                 {},
                 grid_.FontSize()};
     for (int i = 0; i < static_cast<int>(GridSetting::Count); ++i)

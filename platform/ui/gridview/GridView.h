@@ -139,6 +139,7 @@ private:
     struct Stamp {
         std::uint64_t changes = 0;
         int row = 0, col = 0, rowSel = 0, colSel = 0;
+        std::uint64_t marks = 0; // the rows' selection marks: a selection made by code shows
         std::array<std::int32_t, static_cast<int>(vn::grid::GridSetting::Count)> settings{};
         float fontSize = 0;
         bool operator==(const Stamp&) const = default;

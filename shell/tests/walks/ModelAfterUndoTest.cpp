@@ -119,6 +119,52 @@ TEST_F(ModelAfterUndo, TheModelIsOneOfTheSurveyAfterEveryEditAndModelMaker) {
         }
 }
 
+// A selection, or a second edit undone, between an edit (TREE 1039 picked,
+// its level adjusted) and its undo, with a model made between them: once the
+// undos reach back past the edit, the
+// survey (its points and their model marks), the selection and the current
+// layer are as they were before it, and the model in use is one of that
+// survey. The second edit's undo alone gives back the survey as the first
+// edit left it.
+TEST_F(ModelAfterUndo, ASelectionOrASecondUndoBetweenAnEditAndItsUndo) {
+    const std::string window1014 = "select JUSTWINDOW 5075.9,8029.3,-1000,5076.1,8029.5,1000";
+    for (const Edit& maker : {kModelMakers[0], kModelMakers[1], kModelMakers[2]})
+        for (const bool secondEdit : {false, true}) {
+            SCOPED_TRACE(std::string(kEdits[0].name) + (secondEdit ? ", nodtm undone" : ", a selection") +
+                         ", then " + maker.name + ", then the undos");
+            ASSERT_TRUE(walker().OpenStart());
+            ASSERT_TRUE(Run("tooldeltri ; select JUSTWINDOW 5054.9,8034.9,-1000,5055.1,8035.1,1000"))
+                << Said();
+            const ProjectState before = ReadProject(walker().Program());
+            ASSERT_TRUE(Run("rclick Adjust Level << +5")) << Said();
+            const ProjectState edited = ReadProject(walker().Program());
+            if (secondEdit) {
+                ASSERT_TRUE(Run("nodtm @ 5076.001,8029.394 ; undo")) << Said();
+                const Identities now = IdentitiesOf(ReadProject(walker().Program())),
+                                 wanted = IdentitiesOf(edited);
+                EXPECT_EQ(now.points, wanted.points) << "the second edit's undo";
+                EXPECT_EQ(now.marks, wanted.marks) << "the second edit's undo";
+            } else {
+                ASSERT_TRUE(Run(window1014)) << Said();
+            }
+            ASSERT_TRUE(MakeModel(maker)) << Said();
+            ASSERT_TRUE(HasModel()) << maker.name << " made no model";
+            // The steps listed since the edit: the selection, the model
+            // maker when it is a step of its own ("tooltri" is none); the
+            // edit's own undo last.
+            const int undos = 1 + !secondEdit + (std::string(maker.name) != "tooltri");
+            for (int undo = 0; undo < undos; ++undo) ASSERT_TRUE(Run("undo")) << Said();
+            const ProjectState undone = ReadProject(walker().Program());
+            const Identities got = IdentitiesOf(undone), wanted = IdentitiesOf(before);
+            EXPECT_EQ(got.points, wanted.points);
+            EXPECT_EQ(got.marks, wanted.marks);
+            EXPECT_EQ(undone.currentLayer, before.currentLayer);
+            EXPECT_EQ(undone.selected, before.selected) << "the tree picked, as before the edit";
+            EXPECT_EQ(SurfaceProblems(), std::vector<std::string>{});
+            EXPECT_EQ(AgainstAFullTriangulation(), std::vector<std::string>{});
+        }
+}
+
 // A model left as the command between made it, its edit undone: the check names it.
 TEST_F(ModelAfterUndo, AModelLeftFromBetweenIsNamed) {
     ASSERT_TRUE(walker().OpenStart());

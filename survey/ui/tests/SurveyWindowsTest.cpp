@@ -4,6 +4,7 @@
 #include "survey/ui/SurveyWindows.h"
 #include "core/AppGlobals.h"
 #include "core/QivPoints.h"
+#include "core/VnError.h"
 #include "core/hosts/ShellServices.h"
 #include "platform/cadengine/Document.h"
 #include "platform/cadengine/Entities.h"
@@ -175,6 +176,26 @@ TEST_F(SurveyWindows, SurveyPropertiesPaneShowsAndWritesThePoint) {
     EXPECT_EQ(view.txtATTR().text(), "DIM1:0.5 SYM:NO");
 }
 
+// A point of a national grid (seven-digit easting and northing) is shown
+// whole in the XYZ box, however narrow the pane was made.
+TEST_F(SurveyWindows, SurveyPropertiesShowsASevenDigitCoordinateWhole) {
+    survey::SurveyEdits edits(grids);
+    frmSurveyProp pane(grids, edits);
+    frmSurveyPropView view(pane);
+    grids.gridFeat.SetRow(featureRow("2"));
+    view.init();
+    const std::string wide = "6543210.987,5432109.876,1234.567";
+    grids.gridRAW.SetTextMatrix(pane.RawRow(), grids.rcol("373839", true), wide);
+    view.init();
+    view.resize(150, 330);
+    view.show();
+    ASSERT_EQ(view.txtXYZ().text().toStdString(), wide);
+    QLineEdit& box = view.txtXYZ();
+    EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(box.text()) + 8)
+        << "the box is " << box.width() << " pixels wide";
+    view.grab().save(QString::fromStdString(ScreenshotPath("survey-properties-national-grid.png")));
+}
+
 // A coordinate typed in the XYZ box that is not two or three numbers is
 // refused, and the box shows the point's coordinates again, as they stayed.
 TEST_F(SurveyWindows, SurveyPropertiesXYZRefusedShowsThePointAsItStayed) {
@@ -199,7 +220,8 @@ TEST_F(SurveyWindows, SurveyPropertiesXYZRefusedShowsThePointAsItStayed) {
 }
 
 // The menu item "Survey Properties" ("toolsurveyprop") shows the docked pane for
-// the current row, and only while the pane is shown does a refresh fill it again.
+// the current row (and with none says how to choose one), and only while the
+// pane is shown does a refresh fill it again.
 TEST_F(SurveyWindows, SurveyPropertiesMenuShowsThePaneAndRefreshFollowsTheCurrentRow) {
     QMainWindow main;
     ::SurveyWindows windows(grids, &main);
@@ -222,8 +244,14 @@ TEST_F(SurveyWindows, SurveyPropertiesMenuShowsThePaneAndRefreshFollowsTheCurren
     const vn::CommandEntry* menu = table.Find("toolsurveyprop");
     ASSERT_NE(menu, nullptr);
 
-    grids.gridFeat.SetRow(0); // no current row: nothing happens
-    menu->run("");
+    grids.gridFeat.SetRow(0); // no current row: the pane stays closed, and the command says why
+    try {
+        menu->run("");
+        ADD_FAILURE() << "the command was not refused";
+    } catch (const vn::CommandRefused& refused) {
+        EXPECT_EQ(std::string(refused.what()).rfind("No survey point is current: click a point", 0), 0u)
+            << refused.what();
+    }
     EXPECT_FALSE(band->isVisible());
     EXPECT_FALSE(windows.Properties().Visible);
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 using vn::grid::CellSetting;
@@ -313,9 +314,23 @@ TEST_F(GridViewTest, ChangesMadeElsewhereReachTheScreenWithoutARefresh) {
     view.viewport()->installEventFilter(&counter);
     QTest::qWait(250);
     EXPECT_EQ(counter.paints, 0) << "nothing changed, nothing painted";
-    grid.SetCell(CellSetting::BackColor, 1, 0, 4, 1, 255);
-    QTest::qWait(300);
-    EXPECT_GE(counter.paints, 1);
+    // A cell's colour, and a row's selection mark set and cleared by code (a
+    // pick in the drawing that selects or clears survey rows): no change of
+    // the grid's contents, but a change of what the screen shows.
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    for (const Change& change :
+         {Change{"a colour", [&] { grid.SetCell(CellSetting::BackColor, 1, 0, 4, 1, 255); }},
+          Change{"a row marked", [&] { grid.Selection().SetIsSelected(3, true); }},
+          Change{"the mark cleared", [&] { grid.Selection().SetIsSelected(3, false); }}}) {
+        SCOPED_TRACE(change.what);
+        counter.paints = 0;
+        change.make();
+        QTest::qWait(300);
+        EXPECT_GE(counter.paints, 1);
+    }
 }
 
 TEST_F(GridViewTest, MergedRowsJoinEqualNeighboursAndEllipsisShortensLongTexts) {
