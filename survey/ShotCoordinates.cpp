@@ -346,14 +346,13 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                 oriented = false;
             } else if (kind == kKindControl) {
                 // The computations' circle correction; else, beside control, the
-                // circle oriented by this observation of a known point. A set-up
-                // on a point of given coordinates is not oriented by a bearing the
-                // computations assumed (its circle as read, where nothing oriented
-                // it); the assumed start of a survey in its own frame stands.
+                // circle oriented by this observation of a known point. Beside
+                // control a correction from an assumed bearing (the circle as read
+                // where nothing oriented it) orients nothing.
                 const std::string_view correction = rawView(row, c.haPlus);
                 const bool assumed = !correction.empty() &&
                                      rawView(row, c.bearing).ends_with(kAssumedBearing) &&
-                                     control().IsGiven(vb::Trim(setup.StationID));
+                                     control().HasControl();
                 if (!correction.empty() && !assumed) {
                     setup.Orientation = Qivutils::DMSToRad(correction);
                     oriented = true;

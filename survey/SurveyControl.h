@@ -25,9 +25,6 @@ public:
     // Where a point stands by its id: its known coordinates (a station file's or
     // a coordinate record's), else those of a set-up on it; none when neither.
     std::optional<Qivutils::pt3d> PlaceOf(const std::string& id) const;
-    // Whether a point's coordinates are given (a station file's or a coordinate
-    // record's), not computed.
-    bool IsGiven(const std::string& id) const { return known_.count(id) > 0; }
     // The stations of the network (a set-up, or a target of a control
     // observation) whose known coordinates were given after the survey was last
     // computed (a station file imported since): the coordinates computed from

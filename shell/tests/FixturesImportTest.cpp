@@ -165,21 +165,15 @@ const FixtureRow kRows[] = {
      R"(^02TP(\S+)|^07TP\S+\s+(\S+)|^09F1\S+\s+(\S+)|^08TP(\S+))",
      Count::Lines,
      true,
-     {4, 6, 7, 9},
-     "the backsight RO1 is observed by an angle alone: no distance joins it to ST1; ST1 stands on the file's "
-     "coordinates and observes no point of known coordinates, so nothing orients its circle and its shots "
-     "101, "
-     "102 and 103 are left without coordinates, named (no bearing is made up beside control)"},
+     {4},
+     "the backsight RO1 is observed by an angle alone: no distance joins it to ST1"},
     {"rawconv/tests/fixtures/sdr/sdr33-enz.sdr",
      4,
      R"(^02TP(\S+)|^07TP\S+\s+(\S+)|^09F1\S+\s+(\S+)|^08TP(\S+))",
      Count::Lines,
      true,
-     {4, 6, 7, 9},
-     "the backsight RO1 is observed by an angle alone: no distance joins it to ST1; ST1 stands on the file's "
-     "coordinates and observes no point of known coordinates, so nothing orients its circle and its shots "
-     "101, "
-     "102 and 103 are left without coordinates, named (no bearing is made up beside control)"},
+     {4},
+     "the backsight RO1 is observed by an angle alone: no distance joins it to ST1"},
     {"rawconv/tests/fixtures/sdr/sdr2x.sdr", 4, R"(^02KI(\d{4})|^09F1\d{4}(\d{4})|^08KI(\d{4}))"},
     // The list's points named by their numbers.
     {"rawconv/tests/fixtures/idx/survey.idx", 10, R"x(^\s+\d+,"([^"]+)",[0-9])x", Count::Lines, false},
@@ -214,15 +208,7 @@ const FixtureRow kRows[] = {
      "left without coordinates"},
     {"rawconv/tests/fixtures/nikon/ap700.raw", 1, kNikon},
     {"rawconv/tests/fixtures/nikon/published.raw", 1, kNikon},
-    {"rawconv/tests/fixtures/nss/survey.nss",
-     3,
-     R"(^STATION\t(\S+)|^STN \S+\t(\S+)|^SS\t\S+\t\S+\t(\S+))",
-     Count::Lines,
-     true,
-     {4, 5},
-     "ST1 stands on the file's coordinates and its backsight RO1 has none: nothing orients ST1's circle, so "
-     "its "
-     "shots 101 and 102 are left without coordinates, named (no bearing is made up beside control)"},
+    {"rawconv/tests/fixtures/nss/survey.nss", 3, R"(^STATION\t(\S+)|^STN \S+\t(\S+)|^SS\t\S+\t\S+\t(\S+))"},
     {"rawconv/tests/fixtures/fieldbook/husky.txt", 9,
      R"(^START\s+(\S+)\s+\d+([A-Za-z]\S*)\s|^(STN1)\s|^KERB\s+\d{4}(\d+)\s)"},
     {"rawconv/tests/fixtures/fieldbook/eclipse.txt", 6, R"(^\d{5}(?:31|11)(\S+)|^\d{5}01(\d{4}))"},
@@ -248,15 +234,7 @@ const FixtureRow kRows[] = {
      true,
      {4, 5},
      "P1 and P2 are levelled: they have a height and no plan position"},
-    {"rawconv/tests/fixtures/records/counted.txt",
-     60,
-     R"(^(ST\d|RO\d|\d{3})$)",
-     Count::Names,
-     true,
-     {12, 28},
-     "ST1 stands on the file's coordinates and its backsight RO1 has none: nothing orients ST1's circle, so "
-     "its "
-     "shots 101 and 102 are left without coordinates, named (no bearing is made up beside control)"},
+    {"rawconv/tests/fixtures/records/counted.txt", 60, R"(^(ST\d|RO\d|\d{3})$)", Count::Names},
     // The converters' jobs beside their files, read as jobs.
     {"rawconv/tests/fixtures/gsi/gsi8-dms-m.job", 100, R"(^[25]=(\S+)|^62=(\S+))", Count::Names},
     {"rawconv/tests/fixtures/sdr/sdr2x.job", 100, R"(^2=(\S+)|^5=(\S+))"},
@@ -265,11 +243,8 @@ const FixtureRow kRows[] = {
      R"(^2=(\S+)|^62=(\S+)|^5=(\S+))",
      Count::Lines,
      true,
-     {9, 11, 17, 22},
-     "the backsight RO1 is observed by an angle alone: no distance joins it to ST1; ST1 stands on the file's "
-     "coordinates and observes no point of known coordinates, so nothing orients its circle and its shots "
-     "101, "
-     "102 and 103 are left without coordinates, named (no bearing is made up beside control)"},
+     {9},
+     "the backsight RO1 is observed by an angle alone: no distance joins it to ST1"},
     {"rawconv/tests/fixtures/dc/v1070.job", 100, R"(^2=(\S+)|^5=(\S+))"},
     {"rawconv/tests/fixtures/dc/earlier.job", 100, R"(^2=(\S+)|^62=(\S+)|^5=(\S+))"},
     {"rawconv/tests/fixtures/idx/points.job", 100, R"(^5=(\S+))"},

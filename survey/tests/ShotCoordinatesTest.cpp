@@ -283,9 +283,9 @@ protected:
 // correct is oriented by its observation of a known point (the station file's
 // S2), or, observing none, leaves its shots out, named; without any control
 // its circle is taken as read. A correction the computations made from a
-// bearing they assumed (a back-sight to a point without coordinates) orients
-// no set-up on a station of given coordinates; the assumed start of a survey
-// in its own frame stands. The walk completes each time.
+// bearing they assumed (a back-sight to a point without coordinates, beside a
+// single known station) orients nothing beside control; without control it
+// stands. The walk completes each time.
 TEST_F(SetUpBesideControl, ShotsStandWhereTheObservationsAndTheControlPutThemOrAreLeftOutAndNamed) {
     const std::string truth = "1000.000,2020.000 1010.000,2015.000 1005.000,2030.000 ";
     const std::string asRead = "996.680,2022.232 1007.787,2020.954 997.958,2033.340 ";
@@ -296,7 +296,6 @@ TEST_F(SetUpBesideControl, ShotsStandWhereTheObservationsAndTheControlPutThemOrA
         std::string plans; // of 3001, 3002 and 3003 ("," for none)
         const char* named;
         std::string correction = "", bearing = "";
-        bool s3Given = false; // S3's coordinates given by the station file too
     } cases[] = {
         {"a set-up without coordinates beside control", true, "", "S2", ", , , ",
          "The set-ups S3 have no coordinates: 3 shots of theirs left without coordinates"},
@@ -308,11 +307,9 @@ TEST_F(SetUpBesideControl, ShotsStandWhereTheObservationsAndTheControlPutThemOrA
         {"a placed set-up that observes no known point", true, kS3, "S7", ", , , ",
          "The set-ups S3 have coordinates but no orientation"},
         {"a placed set-up without control: its circle as read", false, kS3, "S2", asRead, ""},
-        {"a set-up on a given station oriented by an assumed bearing", true, kS3, "S7", ", , , ",
-         "The set-ups S3 have coordinates but no orientation", "000.00'00\"", "007.48'42\" (Assumed)", true},
-        {"an assumed start beside given points", true, kS3, "S7", asRead, "", "000.00'00\"",
-         "007.48'42\" (Assumed)"},
-        {"an assumed start without control", false, kS3, "S7", asRead, "", "000.00'00\"",
+        {"a correction from an assumed bearing beside control", true, kS3, "S7", ", , , ",
+         "The set-ups S3 have coordinates but no orientation", "000.00'00\"", "007.48'42\" (Assumed)"},
+        {"a correction from an assumed bearing without control", false, kS3, "S7", asRead, "", "000.00'00\"",
          "007.48'42\" (Assumed)"},
         {"a correction from the control", true, kS3, "S7", truth, "", "20.00000", "027.48'42\""},
     };
@@ -320,9 +317,6 @@ TEST_F(SetUpBesideControl, ShotsStandWhereTheObservationsAndTheControlPutThemOrA
         SCOPED_TRACE(c.survey);
         grids.gridRAW.SetRows(1);
         if (c.control) Known();
-        if (c.s3Given)
-            Accept(Raw("", {{"5", "S3"}, {"4", "STN"}, {"38", "992.010"}, {"37", "2011.702"}}),
-                   std::string(kS3) + ",0,0,000.00'00\",FIX");
         const std::vector<int> shots = SetUpOnS3(c.at, c.backsight, c.correction, c.bearing);
         for (int row : shots)
             grids.gridRAW.SetTextMatrix(row, grids.rcol("373839", false), "1.000,2.000,3.000");
