@@ -41,9 +41,6 @@ constexpr const char* kHandPlacedMark = "PLACED BY HAND";
 constexpr double kProvisionalStep = 500.0;
 constexpr double kProvisionalNorthing = 1000.0;
 constexpr double kProvisionalHeight = 100.0;
-// The computations' mark on the bearing ("21") of an observation whose
-// bearing they assumed.
-constexpr std::string_view kAssumedBearing = "(Assumed)";
 // Target heights of larger magnitude mark shots without a usable level.
 constexpr double kNoLevelHeight = 98.0;
 constexpr double kHalfPi = 1.570796326794895;
@@ -71,8 +68,8 @@ void ShotCoordinator::feedback(const std::string& text) {
 
 ShotCoordinator::WalkColumns ShotCoordinator::walkColumns(const OrlithGrid& raw) {
     auto col = [&](const char* key) { return raw.Columns().Index(key); };
-    return {col("373839"), col("6"),  col("5"),  col("7"),   col("8"), col("9"),
-            col("38"),     col("37"), col("39"), col("HA+"), col("21")};
+    return {col("373839"), col("6"),  col("5"),  col("7"),  col("8"),
+            col("9"),      col("38"), col("37"), col("39"), col("HA+")};
 }
 
 // Only a shot is marked: the coordinate cell data of a station's row holds the
@@ -203,9 +200,8 @@ void ShotCoordinator::tell(const WalkReport& report, bool single, bool allRows) 
     if (!report.unoriented.empty())
         notes.push_back(
             "The set-ups " + Joined(report.unoriented) +
-            " have coordinates but no orientation (no circle correction from the control: the "
-            "computations gave none, or one from a bearing they assumed; and no observation of a point "
-            "of known coordinates): " +
+            " have coordinates but no orientation (no circle correction from the computations, and "
+            "no observation of a point of known coordinates): " +
             Counted(report.unorientedShots, "shot", "shots") +
             " of theirs left without coordinates. Run the computations (\"comps\") or observe a "
             "known point from them");
@@ -346,14 +342,8 @@ StationSetup ShotCoordinator::CoordinateShotsNow(int singleRow, bool& selectedOn
                 oriented = false;
             } else if (kind == kKindControl) {
                 // The computations' circle correction; else, beside control, the
-                // circle oriented by this observation of a known point. Beside
-                // control a correction from an assumed bearing (the circle as read
-                // where nothing oriented it) orients nothing.
-                const std::string_view correction = rawView(row, c.haPlus);
-                const bool assumed = !correction.empty() &&
-                                     rawView(row, c.bearing).ends_with(kAssumedBearing) &&
-                                     control().HasControl();
-                if (!correction.empty() && !assumed) {
+                // circle oriented by this observation of a known point.
+                if (const std::string_view correction = rawView(row, c.haPlus); !correction.empty()) {
                     setup.Orientation = Qivutils::DMSToRad(correction);
                     oriented = true;
                 } else if (!oriented && setupPlaced && control().HasControl()) {

@@ -117,7 +117,7 @@ public:
 private:
     // The raw columns a walk reads, looked up once per walk.
     struct WalkColumns {
-        int xyz, height, id, ha, va, sd, x, y, z, haPlus, bearing;
+        int xyz, height, id, ha, va, sd, x, y, z, haPlus;
     };
     static WalkColumns walkColumns(const OrlithGrid& raw);
     // What a walk tells the user: the shots placed by hand it passed by, and

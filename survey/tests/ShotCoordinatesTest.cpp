@@ -247,18 +247,15 @@ protected:
         grids.gridRAW.SetCell(vn::grid::CellSetting::Data, row, col, row, col, vn::grid::GridValue(data));
     }
     // The set-up on S3 (at its place, or none), its back-sight and its shots.
-    // The computations' circle correction and the back-sight's bearing ("21",
-    // marked " (Assumed)" where they assumed it) when given.
     std::vector<int> SetUpOnS3(const std::string& at, const std::string& backsight = "S2",
-                               const std::string& correction = "", const std::string& bearing = "") {
+                               const std::string& correction = "") {
         Raw("SETUP", {{"5", "S3"}, {"6", "1.5"}, {"373839", at}});
         Raw("CONTROL", {{"5", backsight},
                         {"6", "1.5"},
                         {"7", "7.48422"},
                         {"8", "87.55583"},
                         {"9", "63.681"},
-                        {"HA+", correction},
-                        {"21", bearing}});
+                        {"HA+", correction}});
         return {Raw("", {{"5", "3001"}, {"7", "23.55001"}, {"8", "87.07034"}, {"9", "11.534"}}),
                 Raw("", {{"5", "3002"}, {"7", "59.36420"}, {"8", "88.11012"}, {"9", "18.299"}}),
                 Raw("", {{"5", "3003"}, {"7", "15.22173"}, {"8", "88.31099"}, {"9", "22.448"}})};
@@ -282,20 +279,15 @@ protected:
 // stands at them. A placed set-up whose circle the computations did not
 // correct is oriented by its observation of a known point (the station file's
 // S2), or, observing none, leaves its shots out, named; without any control
-// its circle is taken as read. A correction the computations made from a
-// bearing they assumed (a back-sight to a point without coordinates, beside a
-// single known station) orients nothing beside control; without control it
-// stands. The walk completes each time.
+// its circle is taken as read. The walk completes each time.
 TEST_F(SetUpBesideControl, ShotsStandWhereTheObservationsAndTheControlPutThemOrAreLeftOutAndNamed) {
     const std::string truth = "1000.000,2020.000 1010.000,2015.000 1005.000,2030.000 ";
-    const std::string asRead = "996.680,2022.232 1007.787,2020.954 997.958,2033.340 ";
     const struct {
         const char* survey;
         bool control;
         std::string at, backsight;
         std::string plans; // of 3001, 3002 and 3003 ("," for none)
         const char* named;
-        std::string correction = "", bearing = "";
     } cases[] = {
         {"a set-up without coordinates beside control", true, "", "S2", ", , , ",
          "The set-ups S3 have no coordinates: 3 shots of theirs left without coordinates"},
@@ -306,18 +298,14 @@ TEST_F(SetUpBesideControl, ShotsStandWhereTheObservationsAndTheControlPutThemOrA
         {"a placed set-up oriented by its back-sight to a known point", true, kS3, "S2", truth, ""},
         {"a placed set-up that observes no known point", true, kS3, "S7", ", , , ",
          "The set-ups S3 have coordinates but no orientation"},
-        {"a placed set-up without control: its circle as read", false, kS3, "S2", asRead, ""},
-        {"a correction from an assumed bearing beside control", true, kS3, "S7", ", , , ",
-         "The set-ups S3 have coordinates but no orientation", "000.00'00\"", "007.48'42\" (Assumed)"},
-        {"a correction from an assumed bearing without control", false, kS3, "S7", asRead, "", "000.00'00\"",
-         "007.48'42\" (Assumed)"},
-        {"a correction from the control", true, kS3, "S7", truth, "", "20.00000", "027.48'42\""},
+        {"a placed set-up without control: its circle as read", false, kS3, "S2",
+         "996.680,2022.232 1007.787,2020.954 997.958,2033.340 ", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.survey);
         grids.gridRAW.SetRows(1);
         if (c.control) Known();
-        const std::vector<int> shots = SetUpOnS3(c.at, c.backsight, c.correction, c.bearing);
+        const std::vector<int> shots = SetUpOnS3(c.at, c.backsight);
         for (int row : shots)
             grids.gridRAW.SetTextMatrix(row, grids.rcol("373839", false), "1.000,2.000,3.000");
         shell.feedback.clear();
