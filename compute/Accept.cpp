@@ -455,6 +455,31 @@ void TellAssumedStart(Computation& c) {
                          "control");
 }
 
+// Beside held stations, a set-up whose circle only a bearing the computations
+// assumed could orient (a back-sight without coordinates): its shots stand on
+// that bearing, and the feedback names it (the report marks it "(Assumed)").
+void TellAssumedBearings(Computation& c) {
+    if (!StationsOnAssumedStart(c).empty()) return; // the survey stands on the assumed start: said so
+    const vn::grid::Grid& control = c.tables.gridCONTROL;
+    std::vector<std::string> lines;
+    for (int row = 1; row < control.Rows(); ++row) {
+        const std::string bearing = control.TextMatrix(row, CtlBearing);
+        if (bearing.size() < 2 || bearing.find("(Assumed)", 1) == std::string::npos) continue;
+        std::string line = control.TextMatrix(row, CtlFrom) + " to " + control.TextMatrix(row, CtlTo) + " " +
+                           bearing.substr(0, bearing.find(" (Assumed)"));
+        if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(std::move(line));
+    }
+    if (lines.empty()) return;
+    std::string named;
+    for (const std::string& line : lines) named += (named.empty() ? "" : "; ") + line;
+    c.feedback.push_back("No observation of a point of known coordinates orients these lines: their bearings "
+                         "were assumed (the start bearing of the settings, or the circle as read) and the "
+                         "shots of their set-ups stand on them: " +
+                         named +
+                         ". Import the back-sight's coordinates (\"importstn\") or observe a known point, "
+                         "then run \"comps\" again");
+}
+
 void TellStationsLeftWithout(Computation& c, const std::vector<std::string>& undetermined) {
     const std::unordered_set<std::string> notFixed(undetermined.begin(), undetermined.end());
     std::vector<std::string> unplaced;
@@ -516,6 +541,7 @@ void btnAccept_Click_Handler(Computation& c) {
         c.run.bWrittenBack = true;
         TellStationsLeftWithout(c, undeterminedList);
         TellAssumedStart(c);
+        TellAssumedBearings(c);
         if (raw.Cols() > 2) AutoSizeColumns(raw, 2, raw.Cols() - 1);
         AutoSizeColumns(raw, 0, 0);
     });

@@ -169,9 +169,9 @@ TEST(ImportScenario, PublishedLayoutsGiveEveryPointAtItsPlace) {
 //    circle (it reads 25 degrees off the azimuth): 101 and 103 stand at their
 //    true places; 102 stands nowhere (never on S1) and is named.
 //  - IDX: the back-sight S2 a database point without coordinates, beside the
-//    single known station S1: nothing orients the circle, so the shots are
-//    named and left out (never turned by the circle as read); the sound twin,
-//    S2 with its coordinates, gives every shot at its true place.
+//    single known station S1: only an assumed bearing orients the circle, so
+//    the shots stand on it and the bearing S1 to S2 is named as assumed; the
+//    sound twin, S2 with its coordinates, gives every shot at its true place.
 class ShotsStandWhereTheyAreObserved : public testing::Test {
 protected:
     using Written = std::map<std::string, std::string>;
@@ -251,7 +251,7 @@ TEST_F(ShotsStandWhereTheyAreObserved, AnglesAloneOrientTheirSetUpAndAShotWithou
     }
 }
 
-TEST_F(ShotsStandWhereTheyAreObserved, ASetUpNothingOrientsBesideASingleKnownStationPlacesNoShot) {
+TEST_F(ShotsStandWhereTheyAreObserved, ABearingAssumedBesideASingleKnownStationIsNamed) {
     using namespace importer::published;
     const Survey s({.circleOffset = 25.2083});
     IdxWriter writer(s, {});
@@ -271,12 +271,11 @@ TEST_F(ShotsStandWhereTheyAreObserved, ASetUpNothingOrientsBesideASingleKnownSta
                 if (known)
                     EXPECT_EQ(Placed(r.written, p.name), Line(p)) << r.run.output;
                 else
-                    EXPECT_FALSE(r.written.count(p.name)) << r.written.at(p.name);
+                    EXPECT_TRUE(r.written.count(p.name)) << p.name << r.run.output;
             }
-            if (!known)
-                EXPECT_NE(r.run.output.find("The set-ups S1 have coordinates but no orientation"),
-                          std::string::npos)
-                    << r.run.output;
+            const bool named = r.run.output.find("bearings were assumed") != std::string::npos &&
+                               r.run.output.find("S1 to S2 ") != std::string::npos;
+            EXPECT_EQ(named, !known) << r.run.output;
         }
     }
 }
