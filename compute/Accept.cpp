@@ -1,4 +1,5 @@
 #include "Accept.h"
+#include "ReducedValues.h"
 #include "StationDetermination.h"
 
 #include "SlopeReduction.h"
@@ -436,15 +437,10 @@ void AskTolFailuresHeadless(Computation& c, const std::string& text, bool, bool 
 
 namespace {
 
-// The stations accepting left without coordinates, named in the feedback and in
-// a message: those the observations do not fix to the fixed stations, each
-// group with what its observations lack, and those no observation placed.
 // A survey with no station held stands on the assumed start: the feedback
 // names the stations placed so, as the report does.
-void TellAssumedStart(Computation& c) {
+void TellAssumedStart(Computation& c, const std::vector<std::string>& assumed) {
     constexpr std::size_t kNamed = 10;
-    const std::vector<std::string> assumed = StationsOnAssumedStart(c);
-    if (assumed.empty()) return;
     std::string names;
     for (std::size_t i = 0; i < assumed.size() && i < kNamed; ++i) names += (i ? ", " : "") + assumed[i];
     if (assumed.size() > kNamed) names += ", ...";
@@ -459,14 +455,13 @@ void TellAssumedStart(Computation& c) {
 // assumed could orient (a back-sight without coordinates): its shots stand on
 // that bearing, and the feedback names it (the report marks it "(Assumed)").
 void TellAssumedBearings(Computation& c) {
-    if (!StationsOnAssumedStart(c).empty()) return; // the survey stands on the assumed start: said so
     const vn::grid::Grid& control = c.tables.gridCONTROL;
     std::vector<std::string> lines;
     for (int row = 1; row < control.Rows(); ++row) {
-        const std::string bearing = control.TextMatrix(row, CtlBearing);
-        if (bearing.size() < 2 || bearing.find("(Assumed)", 1) == std::string::npos) continue;
+        const std::string_view bearing = control.TextView(row, CtlBearing);
+        if (!IsAssumedBearing(bearing)) continue;
         std::string line = control.TextMatrix(row, CtlFrom) + " to " + control.TextMatrix(row, CtlTo) + " " +
-                           bearing.substr(0, bearing.find(" (Assumed)"));
+                           WithoutAssumedMark(bearing);
         if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(std::move(line));
     }
     if (lines.empty()) return;
@@ -480,6 +475,9 @@ void TellAssumedBearings(Computation& c) {
                          "then run \"comps\" again");
 }
 
+// The stations accepting left without coordinates, named in the feedback and in
+// a message: those the observations do not fix to the fixed stations, each
+// group with what its observations lack, and those no observation placed.
 void TellStationsLeftWithout(Computation& c, const std::vector<std::string>& undetermined) {
     const std::unordered_set<std::string> notFixed(undetermined.begin(), undetermined.end());
     std::vector<std::string> unplaced;
@@ -540,8 +538,12 @@ void btnAccept_Click_Handler(Computation& c) {
         WriteCoordinates(c, undetermined);
         c.run.bWrittenBack = true;
         TellStationsLeftWithout(c, undeterminedList);
-        TellAssumedStart(c);
-        TellAssumedBearings(c);
+        // A survey on the assumed start is named as a whole; else each line
+        // whose bearing was assumed.
+        if (const std::vector<std::string> assumed = StationsOnAssumedStart(c); !assumed.empty())
+            TellAssumedStart(c, assumed);
+        else
+            TellAssumedBearings(c);
         if (raw.Cols() > 2) AutoSizeColumns(raw, 2, raw.Cols() - 1);
         AutoSizeColumns(raw, 0, 0);
     });

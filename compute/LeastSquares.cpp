@@ -2,6 +2,7 @@
 
 #include "ComputationsDiagram.h"
 #include "Means.h"
+#include "ReducedValues.h"
 #include "Reports.h"
 #include "StationStatus.h"
 #include "core/ProgressSteps.h"
@@ -49,12 +50,6 @@ constexpr const char* kBearingHeader =
 constexpr const char* kObservationHeader =
     "'Art , Pkt.Nr. ,  Kode ,Retning ,  Zdist ,Skr\x86 afst, Sh. , Anm\x91rkning          '";
 constexpr const char* kLevelHeader = "'Art , Pkt.Nr. , Afl\xE6sning,  Sh. , Anm\xE6rkning          '";
-
-std::string TextWithout(std::string text, const std::string& part) {
-    for (size_t at; !part.empty() && (at = text.find(part)) != std::string::npos;)
-        text.erase(at, part.size());
-    return text;
-}
 
 std::string Blanks(size_t n) {
     return std::string(n, ' ');
@@ -412,7 +407,7 @@ private:
             int k = Station(g.TextMatrix(i, CtlFrom)), l = Station(g.TextMatrix(i, CtlTo));
             bearings_ += std::string("NET") + kCrLf + kBearingHeader + kCrLf + "OPST  " + PointField(k) +
                          Blanks(37) + "0.000" + kCrLf + "GYRO  " + PointField(l) + Blanks(9) +
-                         Gon(Qivutils::DMSToRad(TextWithout(bearing, " (Assumed)"))) + kCrLf + kCrLf;
+                         Gon(Qivutils::DMSToRad(WithoutAssumedMark(bearing))) + kCrLf + kCrLf;
             ++planFixed_;
         }
     }

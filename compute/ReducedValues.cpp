@@ -148,10 +148,21 @@ void AddBearingToRawData(Computation& c, const std::string& from, const std::str
         Grid& g = c.tables.gridCONTROL;
         for (int r = 1; r < g.Rows(); ++r) {
             if (g.TextView(r, CtlFrom) != from || g.TextView(r, CtlTo) != to) continue;
-            g.SetTextMatrix(r, CtlBearing, Qivutils::RadToDMS(bearing) + " (Assumed)");
+            g.SetTextMatrix(r, CtlBearing, Qivutils::RadToDMS(bearing) + std::string(kAssumedBearingMark));
             return;
         }
     });
+}
+
+bool IsAssumedBearing(std::string_view cell) {
+    return cell.find(kAssumedBearingMark.substr(1), 1) != std::string_view::npos;
+}
+
+std::string WithoutAssumedMark(std::string_view cell) {
+    std::string text(cell);
+    for (std::size_t at; (at = text.find(kAssumedBearingMark)) != std::string::npos;)
+        text.erase(at, kAssumedBearingMark.size());
+    return text;
 }
 
 } // namespace vn::compute::modVarnelComps

@@ -4,6 +4,7 @@
 #include "Computation.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vn::compute::modVarnelComps {
@@ -28,5 +29,11 @@ const std::vector<int>& ControlRowsFrom(Computation& c, const std::string& stati
 const std::vector<int>& ControlRowsTo(Computation& c, const std::string& station);
 // Writes "<bearing> (Assumed)" into the bearing cell of the first gridCONTROL row from -> to.
 void AddBearingToRawData(Computation& c, const std::string& from, const std::string& to, double bearing);
+// The mark an assumed bearing carries behind its angle in a bearing cell;
+// whether a cell holds one (behind its first character), and the cell's
+// angle text without the mark.
+inline constexpr std::string_view kAssumedBearingMark = " (Assumed)";
+bool IsAssumedBearing(std::string_view cell);
+std::string WithoutAssumedMark(std::string_view cell);
 
 } // namespace vn::compute::modVarnelComps

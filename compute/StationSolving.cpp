@@ -24,11 +24,6 @@ namespace {
 using vn::grid::CellSetting;
 using vn::grid::Grid;
 
-std::string Without(std::string text, const std::string& part) {
-    for (std::size_t at; (at = text.find(part)) != std::string::npos;) text.erase(at, part.size());
-    return text;
-}
-
 StationStatus StatusOf(Computation& c, const std::string& name) {
     return StationStatus(GetStnInfo(c, name).status);
 }
@@ -39,7 +34,7 @@ bool Placed(Computation& c, const std::string& name) {
 
 // The bearing text of a gridCONTROL cell without its " (Assumed)" mark.
 double BearingCell(const Grid& control, int row) {
-    return Qivutils::DMSToRad(Without(control.TextMatrix(row, CtlBearing), " (Assumed)"));
+    return Qivutils::DMSToRad(WithoutAssumedMark(control.TextView(row, CtlBearing)));
 }
 
 double FixedBearingOfControl(Computation& c, const std::string& from, const std::string& to) {

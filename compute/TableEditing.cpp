@@ -4,6 +4,7 @@
 #include "ComputationsDiagram.h"
 #include "ControlExtraction.h"
 #include "Means.h"
+#include "ReducedValues.h"
 #include "StationSolving.h"
 #include "StationTable.h"
 #include "TableCells.h"
@@ -458,8 +459,7 @@ void btnReset_Click_Handler(Computation& c) {
         Grid& control = c.tables.gridCONTROL;
         for (int r = 1; r < control.Rows(); ++r) {
             vn::KeepWindowAlive();
-            if (control.TextMatrix(r, CtlBearing).find("(Assumed)", 1) != std::string::npos)
-                control.SetTextMatrix(r, CtlBearing, "");
+            if (IsAssumedBearing(control.TextView(r, CtlBearing))) control.SetTextMatrix(r, CtlBearing, "");
         }
         Grid& stations = c.tables.STNGrid;
         for (int r = 1; r < stations.Rows(); ++r) {

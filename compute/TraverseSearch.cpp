@@ -497,8 +497,7 @@ void SelectRoute(Computation& c, int index) {
             BusyScope busy(c.run);
             Grid& control = c.tables.gridCONTROL;
             for (int r = 1; r < control.Rows(); ++r) {
-                std::string bearing = control.TextMatrix(r, CtlBearing);
-                if (bearing.find("(Assumed)", 1) != std::string::npos)
+                if (IsAssumedBearing(control.TextView(r, CtlBearing)))
                     control.SetTextMatrix(r, CtlBearing, "");
             }
             ResetStationStatuses(c, true, false);
