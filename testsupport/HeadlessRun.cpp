@@ -83,6 +83,21 @@ ProgramRun RunScenario(const TempAppFolder& folder, const std::string& scenario,
     return RunProgram(folder, arguments + (extra.empty() ? "" : " " + extra), launcher);
 }
 
+ProgramRun MakeTheDaysProject(const TempAppFolder& folder, const std::vector<std::string>& steps) {
+    for (const char* name : {"control.stn", "site.gsi"})
+        fs::copy_file(TestDataPath(std::string("day/") + name), folder.root() + "/" + name,
+                      fs::copy_options::overwrite_existing);
+    ProgramRun run;
+    for (const std::string& step : steps) {
+        run = RunScenario(folder, step, step == "day/import" ? "" : "Day.VN5");
+        if (run.status != 0) {
+            run.output = step + ":\n" + run.output;
+            return run;
+        }
+    }
+    return run;
+}
+
 std::string BoundedLauncher(const RunBounds& bounds) {
     const std::string cpu = "prlimit --cpu=" + std::to_string(bounds.cpuSeconds);
 #if defined(__SANITIZE_ADDRESS__) || VN_HAS_ADDRESS_SANITIZER

@@ -7,6 +7,7 @@
 #include "TempAppFolder.h"
 
 #include <string>
+#include <vector>
 
 namespace vn::test {
 
@@ -36,6 +37,12 @@ std::string TestDataPath(const std::string& relativePath);
 // command line (a project path, for instance), `launcher` as for RunProgram.
 ProgramRun RunScenario(const TempAppFolder& folder, const std::string& scenario,
                        const std::string& extra = "", const std::string& launcher = "");
+
+// Makes the surveyor's day's project "Day.VN5" in the folder as a user does:
+// the day's field files copied in, then each scenario run in turn
+// ("day/import" makes the project, every later one opens it). The run of the
+// first step that failed (its output headed by the step's name), else the last.
+ProgramRun MakeTheDaysProject(const TempAppFolder& folder, const std::vector<std::string>& steps);
 
 // Limits for a run whose work would grow without end if a fault came back (a
 // script that runs itself, a far pick, a tile size of 0.01): processor time,

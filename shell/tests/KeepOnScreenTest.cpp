@@ -46,14 +46,8 @@ int ErasedRows(const OrlithGrid& raw) {
 // The day's project opened on screen, zoomed in, TREE 1039 clicked in the
 // drawing: the shots the click selected.
 std::vector<survey::SelectedShot> OpenTheDayAndClickTheTree(StartedProgram& p) {
-    for (const char* name : {"control.stn", "site.gsi"})
-        std::filesystem::copy_file(vn::test::TestDataPath(std::string("day/") + name),
-                                   p.folder.root() + "/" + name);
-    for (const char* step : {"day/import", "day/reprocess"}) {
-        const vn::test::ProgramRun run =
-            vn::test::RunScenario(p.folder, step, std::string(step) == "day/import" ? "" : "Day.VN5");
-        EXPECT_EQ(run.status, 0) << step << run.output << run.errors;
-    }
+    const vn::test::ProgramRun run = vn::test::MakeTheDaysProject(p.folder, {"day/import", "day/reprocess"});
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
     p.run("open " + p.folder.root() + "/Day.VN5");
     frmAlphaView* window = p.program->Window();
     window->resize(1000, 800);

@@ -60,14 +60,9 @@ protected:
         vn::ui::SetHeadless(true);
         day_ = std::make_unique<StartedProgram>();
         vn::ui::InstallMessageRoutine(); // messages take the answers, as a script's do
-        for (const char* name : {"control.stn", "site.gsi"})
-            fs::copy_file(vn::test::TestDataPath(std::string("day/") + name),
-                          day_->folder.root() + "/" + name);
-        for (const char* step : {"day/import", "day/reprocess", "day/surface"}) {
-            const vn::test::ProgramRun run =
-                vn::test::RunScenario(day_->folder, step, std::string(step) == "day/import" ? "" : "Day.VN5");
-            ASSERT_EQ(run.status, 0) << step << run.output << run.errors;
-        }
+        const vn::test::ProgramRun run =
+            vn::test::MakeTheDaysProject(day_->folder, {"day/import", "day/reprocess", "day/surface"});
+        ASSERT_EQ(run.status, 0) << run.output << run.errors;
         fs::copy_file(day_->folder.root() + "/Day.VN5", day_->folder.root() + "/Pristine.VN5");
     }
     static void TearDownTestSuite() {

@@ -35,14 +35,9 @@ using vn::test::StartedProgram;
 class SurveyPropertiesOnScreen : public testing::Test {
 protected:
     SurveyPropertiesOnScreen() : p(true), cad(p.program->CadWidget()), grids(p.program->Grids()) {
-        for (const char* name : {"control.stn", "site.gsi"})
-            std::filesystem::copy_file(vn::test::TestDataPath(std::string("day/") + name),
-                                       p.folder.root() + "/" + name);
-        for (const char* step : {"day/import", "day/reprocess"}) {
-            const vn::test::ProgramRun run =
-                vn::test::RunScenario(p.folder, step, std::string(step) == "day/import" ? "" : "Day.VN5");
-            EXPECT_EQ(run.status, 0) << step << run.output << run.errors;
-        }
+        const vn::test::ProgramRun run =
+            vn::test::MakeTheDaysProject(p.folder, {"day/import", "day/reprocess"});
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
         p.run("open " + p.folder.root() + "/Day.VN5");
         window = p.ShowWindow(1200, 800);
         EXPECT_NE(window, nullptr);

@@ -163,14 +163,9 @@ protected:
         day_ = std::make_unique<StartedProgram>();
         // Messages are answered from the answers, as a script's are.
         vn::ui::InstallMessageRoutine();
-        for (const char* name : {"control.stn", "site.gsi"})
-            fs::copy_file(vn::test::TestDataPath(std::string("day/") + name),
-                          day_->folder.root() + "/" + name);
-        for (const char* step : {"day/import", "day/reprocess", "day/surface"}) {
-            const vn::test::ProgramRun run =
-                vn::test::RunScenario(day_->folder, step, std::string(step) == "day/import" ? "" : "Day.VN5");
-            ASSERT_EQ(run.status, 0) << step << run.output << run.errors;
-        }
+        const vn::test::ProgramRun run =
+            vn::test::MakeTheDaysProject(day_->folder, {"day/import", "day/reprocess", "day/surface"});
+        ASSERT_EQ(run.status, 0) << run.output << run.errors;
     }
     static void TearDownTestSuite() {
         day_.reset();
